@@ -51,8 +51,10 @@ public:
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
-    const std::int32_t Width;
-    const std::int32_t Height;
+    // The panel's size. The window may change it while it lays itself out,
+    // before the first drawing; the raster takes the size it finds then.
+    std::int32_t Width;
+    std::int32_t Height;
 
     // The drawing access: creates the white raster, pen and brush on first use.
     TCanvas& Canvas();

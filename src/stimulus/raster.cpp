@@ -45,7 +45,7 @@ Rgb Raster::pixel(std::int32_t x, std::int32_t y) const
 {
     const auto ux = toSize(x);
     const auto uy = toSize(y);
-    if (m_format == PixelFormat::Display) {
+    if (m_format == PixelFormat::Screen) {
         const std::uint32_t v = m_display[uy * toSize(m_width) + ux];
         return {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
     }
@@ -62,7 +62,7 @@ void Raster::fill(std::int64_t left, std::int64_t top, std::int64_t right, std::
     if (left >= right || top >= bottom)
         return;
     const std::size_t spanWidth = toSize(right - left);
-    if (m_format == PixelFormat::Display) {
+    if (m_format == PixelFormat::Screen) {
         const std::uint32_t word = toXrgb(color);
         for (std::int64_t y = top; y < bottom; ++y)
             std::fill_n(m_display.begin() + static_cast<std::ptrdiff_t>(toSize(y) * toSize(m_width) + toSize(left)),

@@ -9,7 +9,7 @@
 
 #include "stimulus/color.h"
 
-enum class PixelFormat { Display, Bits24 };
+enum class PixelFormat { Screen, Bits24 };
 
 class Raster {
 public:
@@ -42,7 +42,7 @@ public:
 private:
     std::int32_t m_width;
     std::int32_t m_height;
-    PixelFormat m_format = PixelFormat::Display;
+    PixelFormat m_format = PixelFormat::Screen;
     std::vector<std::uint32_t> m_display;
     std::vector<std::uint8_t> m_bits24;
 };

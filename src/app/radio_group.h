@@ -1,0 +1,35 @@
+#pragma once
+// The series box: a framed group of radio buttons in one column. Only the
+// selected item is a tab stop; any arrow key on an item selects the other
+// one. OnClick runs when the selection moves to another item by the user,
+// never for a click on the selected item.
+#include <QGroupBox>
+#include <QRadioButton>
+#include <functional>
+#include <vector>
+
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
+
+    int ItemIndex() const;
+    // Selects an item without raising OnClick, as the window does while it is built.
+    void setItemIndex(int index);
+    QRadioButton* item(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
+    int count() const { return static_cast<int>(m_items.size()); }
+
+    // Lays the items out for the given text height of the window font.
+    void layoutItems(int textHeight);
+
+    std::function<void()> OnClick;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void selectByUser(int index);
+    void updateTabStops();
+
+    std::vector<QRadioButton*> m_items;
+};

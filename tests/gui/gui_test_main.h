@@ -1,0 +1,18 @@
+#pragma once
+// The entry point of a widget test: the same pixel and font set-up as the
+// program, then the QtTest run of one test class.
+#include <QApplication>
+#include <QTest>
+
+#include "app/window_font.h"
+
+#define SIZEMATCH_GUI_TEST_MAIN(TestClass)                                                                             \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        keepPixelsUnscaled();                                                                                          \
+        QApplication application(argc, argv);                                                                          \
+        application.setQuitOnLastWindowClosed(false);                                                                  \
+        installWindowFontSubstitute();                                                                                 \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

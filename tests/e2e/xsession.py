@@ -1,0 +1,199 @@
+"""A private X server with the program in it, driven as a user drives it.
+
+XSession starts Xvfb on a display the server picks itself (-displayfd), starts
+the built program there with no environment but DISPLAY, sends real X input
+with xdotool (XTEST), lists the top-level windows with xwininfo and xprop, and
+reads the screen with xwd. Every process it starts dies with it: each is killed
+on close, and the kernel kills it as well should this script die first.
+"""
+
+import codecs
+import ctypes
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+
+from pictures import Picture
+
+SCREEN = (1280, 1024)
+PR_SET_PDEATHSIG = 1
+
+
+def _die_with_parent():
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+class Failure(Exception):
+    """A check failed; the message says what was seen and what was expected."""
+
+
+def wait_for(what, probe, timeout=5.0, interval=0.05):
+    """Calls probe until it returns something other than None; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result is not None:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Window:
+    def __init__(self, wid, title, wm_class, x, y, width, height):
+        self.id = wid
+        self.title = title
+        self.wm_class = wm_class
+        self.x, self.y, self.width, self.height = x, y, width, height
+
+    def __repr__(self):
+        return f"<window {self.id} {self.title!r} {self.width}x{self.height}+{self.x}+{self.y}>"
+
+
+class XSession:
+    def __init__(self, program):
+        self.program_path = os.path.abspath(program)
+        self.workdir = tempfile.mkdtemp(prefix="sizematch-e2e-")
+        self.server = None
+        self.program = None
+        self.program_log = os.path.join(self.workdir, "program.log")
+        self._start_server()
+
+    # Processes
+
+    def _start_server(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
+        os.close(write_end)
+        # The server writes its display number once it accepts connections.
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.display = f":{number}"
+        # The C locale makes xprop escape every byte above ASCII, whatever the caller's locale.
+        self.tool_env = dict(os.environ, DISPLAY=self.display, LC_ALL="C")
+
+    def start_program(self):
+        """Starts the program as a user would: no arguments, nothing in the environment but DISPLAY."""
+        with open(self.program_log, "wb") as log:
+            self.program = subprocess.Popen([self.program_path], env={"DISPLAY": self.display}, cwd=self.workdir,
+                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                            preexec_fn=_die_with_parent)
+        return self.program
+
+    def program_output(self):
+        with open(self.program_log, "rb") as log:
+            return log.read().decode("utf-8", "replace")
+
+    def wait_for_exit(self, timeout=5.0):
+        try:
+            return self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program still runs {timeout} s later") from None
+
+    def close(self):
+        for process in (self.program, self.server):
+            if process is None or process.poll() is not None:
+                continue
+            process.terminate()
+            try:
+                process.wait(3)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+
+    # Tools
+
+    def tool(self, *command):
+        return subprocess.run(command, env=self.tool_env, check=True, capture_output=True).stdout
+
+    def xdotool(self, *arguments):
+        self.tool("xdotool", *[str(a) for a in arguments])
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 30, *keys)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", 30, text)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y, "click", 1)
+
+    def hold(self, x, y, seconds):
+        """Presses the left button at (x, y), holds it still, releases it there: one xdotool run."""
+        self.xdotool("mousemove", "--sync", x, y, "mousedown", 1, "sleep", seconds, "mouseup", 1)
+
+    # Windows
+
+    def windows(self):
+        """The viewable top-level windows, in stacking order from the bottom."""
+        tree = self.tool("xwininfo", "-root", "-children").decode("utf-8", "replace")
+        found = []
+        for wid in re.findall(r"^\s+(0x[0-9a-f]+)\s", tree, re.MULTILINE):
+            try:
+                info = self.tool("xwininfo", "-id", wid).decode("utf-8", "replace")
+                props = self.tool("xprop", "-id", wid, "-notype", "_NET_WM_NAME", "WM_CLASS")
+            except subprocess.CalledProcessError:
+                continue  # gone in the meantime
+            if "Map State: IsViewable" not in info:
+                continue
+
+            def number(label):
+                return int(re.search(label + r":\s+(-?\d+)", info).group(1))
+
+            title = re.search(rb'_NET_WM_NAME = "(.*)"', props)
+            wm_class = re.search(rb'WM_CLASS = "(.*)", "(.*)"', props)
+            found.append(Window(wid, codecs.escape_decode(title.group(1))[0].decode("utf-8") if title else None,
+                                tuple(part.decode() for part in wm_class.groups()) if wm_class else None, number("Absolute upper-left X"),
+                                number("Absolute upper-left Y"), number("Width"), number("Height")))
+        return found
+
+    def window_titled(self, title):
+        for window in self.windows():
+            if window.title == title:
+                return window
+        return None
+
+    # Screen
+
+    def grab(self, left, top, width, height):
+        """The screen's pixels in a rectangle, as the X server holds them."""
+        dump = subprocess.run(["xwd", "-root", "-silent"], env=self.tool_env, check=True,
+                              capture_output=True).stdout
+        return _crop_xwd(dump, left, top, width, height)
+
+
+def _crop_xwd(dump, left, top, width, height):
+    fields = struct.unpack(">25I", dump[:100])
+    header_size, pixmap_format = fields[0], fields[2]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    masks, colours = fields[14:17], fields[19]
+    if pixmap_format != 2:
+        raise Failure(f"xwd gave pixmap format {pixmap_format}, not ZPixmap")
+    # Pixels are packed at bits_per_pixel (24 on Xvfb's depth-24 screen); lines may be padded beyond that.
+    pixel_bytes = bits_per_pixel // 8
+    if pixel_bytes not in (3, 4):
+        raise Failure(f"unexpected xwd pixel layout: {bits_per_pixel} bits, {bytes_per_line} bytes a line")
+    offsets = []
+    for mask in masks:
+        shift = mask.bit_length() - 8
+        offsets.append(shift // 8 if byte_order == 0 else pixel_bytes - 1 - shift // 8)
+    first = header_size + 12 * colours
+    planes = [bytearray(), bytearray(), bytearray()]
+    for y in range(top, top + height):
+        start = first + y * bytes_per_line + left * pixel_bytes
+        row = dump[start:start + width * pixel_bytes]
+        for plane, offset in zip(planes, offsets):
+            plane += row[offset::pixel_bytes]
+    return Picture(width, height, planes)

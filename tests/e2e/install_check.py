@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Installs the build into a fresh prefix and checks it as a desktop would use it.
+
+    install_check.py CMAKE BUILD_DIR
+
+The menu entry must pass desktop-file-validate and name the installed program
+and icon; the installed program must start and show its window; the icon file
+must hold exactly the icon that the running window gives the window manager.
+"""
+
+import configparser
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import pictures
+from xsession import Failure, XSession, wait_for
+
+CAPTION = "特殊実験　色の対比と大きさ（調整法）"
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def window_icon(session, window):
+    """The 32 x 32 picture of the window's _NET_WM_ICON property."""
+    text = session.tool("xprop", "-id", window.id, "-notype", "-f", "_NET_WM_ICON", "32c",
+                        "_NET_WM_ICON").decode("ascii")
+    values = [int(v) for v in re.findall(r"\d+", text.partition("=")[2])]
+    check(len(values) >= 2, f"the window publishes no icon: {text.strip()}")
+    width, height = values[0], values[1]
+    check((width, height) == (32, 32), f"the window's icon is {width}x{height}, expected 32x32")
+    argb = values[2:2 + width * height]
+    planes = [bytearray((v >> shift) & 0xFF for v in argb) for shift in (16, 8, 0)]
+    return pictures.Picture(width, height, planes)
+
+
+def run(cmake, build):
+    prefix = tempfile.mkdtemp(prefix="sizematch-install-")
+    try:
+        subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        program = os.path.join(prefix, "bin", "sizematch")
+        entry = os.path.join(prefix, "share", "applications", "sizematch.desktop")
+        icon = os.path.join(prefix, "share", "icons", "hicolor", "32x32", "apps", "sizematch.png")
+        for path in (program, entry, icon):
+            check(os.path.isfile(path), f"not installed: {os.path.relpath(path, prefix)}")
+        check(os.access(program, os.X_OK), "the installed program is not executable")
+
+        validation = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+        check(validation.returncode == 0, f"desktop-file-validate: {validation.stdout}{validation.stderr}")
+        desktop = configparser.ConfigParser(interpolation=None)
+        desktop.optionxform = str
+        desktop.read(entry, encoding="utf-8")
+        fields = desktop["Desktop Entry"]
+        check(fields.get("Exec") == os.path.basename(program), f"Exec={fields.get('Exec')}")
+        check(fields.get("Icon") == os.path.splitext(os.path.basename(icon))[0], f"Icon={fields.get('Icon')}")
+        check(fields.get("Name") and fields.get("Name[ja]"), "Name or Name[ja] missing")
+
+        with open(icon, "rb") as icon_file:
+            installed = pictures.read_png(icon_file.read())
+        session = XSession(program)
+        try:
+            session.start_program()
+            window = wait_for("the installed program's window", lambda: session.window_titled(CAPTION), 10.0)
+            difference = installed.difference(window_icon(session, window))
+            check(difference is None, f"the icon file is not the window's icon: {difference}")
+        finally:
+            session.close()
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(f"usage: {argv[0]} CMAKE BUILD_DIR", file=sys.stderr)
+        return 2
+    try:
+        run(argv[1], argv[2])
+    except (Failure, subprocess.CalledProcessError) as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    print("passed: the installed program, its menu entry and its icon")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

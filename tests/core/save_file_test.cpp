@@ -353,7 +353,7 @@ TEST_F(SaveFileTest, ARasterStillInTheDisplayFormatIsSavedAsItsConversion)
     TImage image;
     image.Canvas().Brush.Color = clRed;
     image.Canvas().Rectangle(10, 10, 300, 200);
-    ASSERT_EQ(image.raster()->format(), PixelFormat::Display);
+    ASSERT_EQ(image.raster()->format(), PixelFormat::Screen);
     save(image, at("display.bmp"));
     image.ConvertTo24Bits();
     EXPECT_EQ(readFile(at("display.bmp")), bytesOf(encodeBmp(*image.raster())));

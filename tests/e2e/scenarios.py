@@ -8,6 +8,7 @@ Exit status 0: passed; 1: failed; 77: skipped (the feature is not in this build)
 """
 
 import os
+import signal
 import sys
 import time
 
@@ -186,6 +187,8 @@ def main(argv):
         print(f"usage: {argv[0]} PROGRAM {{{','.join(SCENARIOS)}}}", file=sys.stderr)
         return 2
     began = time.monotonic()
+    # A stop from CTest's timeout still runs the clean-up below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     session = XSession(argv[1])
     try:
         SCENARIOS[argv[2]](session)

@@ -1,6 +1,7 @@
 #pragma once
 // Stimulus fields for the drawing tests: texts by field name, read through
 // the real integer syntax, with a log of every read in order.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>

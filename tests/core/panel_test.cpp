@@ -116,6 +116,28 @@ TEST_F(PanelTest, ConversionKeepsEveryPixelAndRequestsARepaint)
     EXPECT_EQ(repaints, 1);
 }
 
+// Every pixel in a colour of its own, on rows whose widths leave every
+// remainder of a group of four pixels.
+TEST(Panel, ConversionKeepsEveryPixelOfAnyWidth)
+{
+    for (const std::int32_t width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 23, 401}) {
+        TImage image(width, 3);
+        TCanvas& canvas = image.Canvas();
+        for (std::int32_t y = 0; y < 3; ++y)
+            for (std::int32_t x = 0; x < width; ++x) {
+                canvas.Pen.Color = RgbToColor(x % 256, (7 * x + 50 * y) % 256, (x / 256) * 100 + y);
+                canvas.Rectangle(x, y, x + 1, y + 1);
+            }
+        const auto before = snapshotOf(*image.raster());
+
+        image.ConvertTo24Bits();
+
+        EXPECT_TRUE(rasterMatches(*image.raster(), before)) << "width " << width;
+        const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+        EXPECT_EQ(image.raster()->bits24().size(), rowBytes * 3) << "width " << width;
+    }
+}
+
 TEST_F(PanelTest, SecondConversionDoesNothing)
 {
     drawAsymmetricPicture(image.Canvas());

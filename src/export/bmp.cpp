@@ -1,7 +1,5 @@
 #include "export/bmp.h"
 
-#include <algorithm>
-
 namespace {
 
 void put16(std::uint8_t* at, std::uint32_t value)
@@ -52,8 +50,10 @@ std::vector<std::uint8_t> encodeBmp(const Raster& raster)
     }
     const auto headers = bmpHeaders(raster.width(), raster.height());
     const auto& pixels = raster.bits24();
-    std::vector<std::uint8_t> file(headers.size() + pixels.size());
-    std::copy(headers.begin(), headers.end(), file.begin());
-    std::copy(pixels.begin(), pixels.end(), file.begin() + static_cast<std::ptrdiff_t>(headers.size()));
+    // Reserved, not sized: the file's bytes are written once, never cleared first.
+    std::vector<std::uint8_t> file;
+    file.reserve(headers.size() + pixels.size());
+    file.insert(file.end(), headers.begin(), headers.end());
+    file.insert(file.end(), pixels.begin(), pixels.end());
     return file;
 }

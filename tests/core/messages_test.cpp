@@ -1,0 +1,62 @@
+// The error box's full stop and the application title.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/messages.h"
+
+namespace {
+
+struct TextCase {
+    std::string input;
+    std::string expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << "\"" << c.input << "\"";
+}
+
+class ErrorBoxText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt)
+{
+    EXPECT_EQ(errorBoxText(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorBoxText,
+                         testing::Values(TextCase{"abc", "abc."}, TextCase{"", ""},
+                                         TextCase{"ends in a space ", "ends in a space "}, TextCase{"wow!", "wow!"},
+                                         TextCase{"(x)", "(x)"}, TextCase{"done.", "done."},
+                                         TextCase{"a-", "a-"},   // 0x2D, just below "."
+                                         TextCase{"a/", "a/."},  // 0x2F, just above "."
+                                         TextCase{"60", "60."}, TextCase{"\x7F", "\x7F."},
+                                         TextCase{"ストリームへの書き込みエラー", "ストリームへの書き込みエラー."},
+                                         TextCase{"é", "é."}));
+
+TEST(ErrorBoxText, ProgramMessagesGetTheirFullStop)
+{
+    EXPECT_EQ(errorBoxText(messages::notAnInteger("")), "'' は整数ではありません.");
+    EXPECT_EQ(errorBoxText(messages::notAnInteger("abc")), "'abc' は整数ではありません.");
+    EXPECT_EQ(errorBoxText(messages::cannotCreateFile("")), "ファイル  を作成できません.");
+    EXPECT_EQ(errorBoxText(messages::cannotCreateFile("/no/such/dir/x.bmp")),
+              "ファイル /no/such/dir/x.bmp を作成できません.");
+}
+
+class ApplicationTitle : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ApplicationTitle, FromTheExecutablePath)
+{
+    EXPECT_EQ(applicationTitle(GetParam().input), GetParam().expected) << "path " << GetParam().input;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitle,
+                         testing::Values(TextCase{"/opt/x/Trial.EXE", "Trial"}, TextCase{"/a/SIZE.TEST.EXE", "Size"},
+                                         TextCase{"/p/adjust", "adjust"}, TextCase{"/usr/bin/sizematch", "sizematch"},
+                                         TextCase{"/opt/TRIAL", "Trial"}, TextCase{"/dir.d/ABC", "Abc"},
+                                         TextCase{"Relative", "Relative"}, TextCase{"bin/sizeMatch", "sizematch"},
+                                         TextCase{"/opt/x/ÉTUDE.BIN", "Étude"}, TextCase{"/opt/x/日本.EXE", "日本"},
+                                         TextCase{"/opt/x/Ä", "Ä"}, TextCase{"/opt/x/.hidden", ""},
+                                         TextCase{"/opt/x/", ""}));
+
+}  // namespace

@@ -30,7 +30,7 @@ TForm1::TForm1()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("特殊実験　色の対比と大きさ（調整法）"));
-    setWindowIcon(windowIcon());
+    setWindowIcon(::windowIcon());  // the drawn icon of glyphs.h, not QWidget::windowIcon()
     setFont(windowFont(kWindowFontPixels));
     QPalette background = palette();
     background.setColor(QPalette::Window, toQColor(clBtnFace));

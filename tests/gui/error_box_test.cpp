@@ -56,22 +56,28 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<Action>("action");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("focused");  // where the focus stays: the abandoned trial named nothing
         const auto notAnInteger = [](const QString& text) {
             return QStringLiteral("'%1' は整数ではありません.").arg(text);
         };
         QTest::newRow("letters in the side field")
-            << QByteArray("Edit1") << QStringLiteral("abc") << Action::ClickNextTrial << notAnInteger("abc");
+            << QByteArray("Edit1") << QStringLiteral("abc") << Action::ClickNextTrial << notAnInteger("abc")
+            << QByteArray("Button1");
         QTest::newRow("empty side field")
-            << QByteArray("Edit1") << QString() << Action::ClickNextTrial << notAnInteger("");
+            << QByteArray("Edit1") << QString() << Action::ClickNextTrial << notAnInteger("") << QByteArray("Button1");
         QTest::newRow("blanks kept in the message")
-            << QByteArray("Edit9") << QStringLiteral(" 25 ") << Action::SpaceOnNextTrial << notAnInteger(" 25 ");
+            << QByteArray("Edit9") << QStringLiteral(" 25 ") << Action::SpaceOnNextTrial << notAnInteger(" 25 ")
+            << QByteArray("Button1");
         QTest::newRow("surround field, size stepped")
-            << QByteArray("Edit6") << QStringLiteral("abc") << Action::UpInSizeField << notAnInteger("abc");
+            << QByteArray("Edit6") << QStringLiteral("abc") << Action::UpInSizeField << notAnInteger("abc")
+            << QByteArray("SpinEdit1");
         QTest::newRow("descending start field, series switched")
-            << QByteArray("Edit13") << QStringLiteral("1.5") << Action::ClickOtherSeries << notAnInteger("1.5");
+            << QByteArray("Edit13") << QStringLiteral("1.5") << Action::ClickOtherSeries << notAnInteger("1.5")
+            << QByteArray("RadioGroup1[1]");
         // The trial's write of the start size redraws inside the write and fails there: one box, not two.
         QTest::newRow("surround field, nested in the trial's write")
-            << QByteArray("Edit6") << QStringLiteral("x") << Action::StepThenClickNextTrial << notAnInteger("x");
+            << QByteArray("Edit6") << QStringLiteral("x") << Action::StepThenClickNextTrial << notAnInteger("x")
+            << QByteArray("Button1");
     }
 
     void badFieldShowsOneBox()
@@ -80,6 +86,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Action, action);
         QFETCH(QString, message);
+        QFETCH(QByteArray, focused);
         TForm1 form;
         QVERIFY(showActive(form));
         auto* bad = qobject_cast<QLineEdit*>(control(form, field));
@@ -121,6 +128,7 @@ private slots:
         // The field keeps its text, the window is active again and takes the next event.
         QCOMPARE(bad->text(), text);
         QTRY_VERIFY(form.isActiveWindow());
+        QCOMPARE(nameOf(form, QApplication::focusWidget()), focused);
         bad->setText(QStringLiteral("%1").arg(field == "Edit1" ? 60 : 100));
         BoxCloser closer;
         form.Button1->setFocus(Qt::TabFocusReason);

@@ -11,30 +11,16 @@
 
 namespace {
 
-// The focusable things of the window by name; the series box's items are
-// "RadioGroup1[0]" and "RadioGroup1[1]".
-QWidget* named(TForm1& form, const QByteArray& name)
-{
-    if (name == "RadioGroup1[0]")
-        return form.RadioGroup1->item(0);
-    if (name == "RadioGroup1[1]")
-        return form.RadioGroup1->item(1);
-    return control(form, name);
-}
-
-QByteArray nameOf(TForm1& form, const QWidget* widget)
-{
-    if (!widget)
-        return "(none)";
-    for (int i = 0; i < form.RadioGroup1->count(); ++i)
-        if (widget == form.RadioGroup1->item(i))
-            return "RadioGroup1[" + QByteArray::number(i) + "]";
-    return widget->objectName().toLatin1();
-}
-
 QByteArray focusName(TForm1& form)
 {
     return nameOf(form, QApplication::focusWidget());
+}
+
+// A field entered by the keyboard has its whole text selected; other controls pass.
+bool wholeTextSelected(const QWidget* widget)
+{
+    const auto* field = qobject_cast<const QLineEdit*>(widget);
+    return !field || field->selectedText() == field->text();
 }
 
 // Gives the focus to a control as Tab would, so that fields select their text.
@@ -110,6 +96,7 @@ private slots:
         for (int i = 0; i < sequence.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             forward << focusName(form);
+            QVERIFY2(wholeTextSelected(QApplication::focusWidget()), forward.back().constData());
         }
         QCOMPARE(forward, sequence + Sequence{"BitBtn1"});
 
@@ -117,9 +104,23 @@ private slots:
         for (int i = 0; i < sequence.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             backward << focusName(form);
+            QVERIFY2(wholeTextSelected(QApplication::focusWidget()), backward.back().constData());
         }
         Sequence reversed(sequence.rbegin(), sequence.rend());
         QCOMPARE(backward, Sequence{"BitBtn1"} + reversed);
+    }
+
+    void clickInFieldPlacesTheCaret()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        QTest::mouseClick(form.Edit13, Qt::LeftButton, {}, QPoint(form.Edit13->width() - 4, form.Edit13->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), form.Edit13);
+        QVERIFY(!form.Edit13->hasSelectedText());
+        QCOMPARE(form.Edit13->cursorPosition(), 3);
+        // Typing then inserts rather than replaces.
+        QTest::keyClick(form.Edit13, Qt::Key_5);
+        QCOMPARE(form.Edit13->text(), QStringLiteral("1205"));
     }
 
     void arrowKeys_data()

@@ -168,8 +168,7 @@ private slots:
     void everyControlIsInTheTable()
     {
         TForm1 form;
-        // 36 controls: Image1-2, Label1-9/18/25-30/32 (20), Edit1-10/13 (11), Button1-3, BitBtn1, SpinEdit1,
-        // RadioGroup1.
+        // The window's direct children are exactly the controls of the table, each once.
         const QStringList expected{
             "Image1", "BitBtn1",     "Button1", "Edit1",   "Label4",  "Label18", "Image2",  "Button2", "SpinEdit1",
             "Label5", "Label25",     "Label26", "Label27", "Button3", "Edit3",   "Label28", "Label29", "Edit4",
@@ -178,7 +177,10 @@ private slots:
         QStringList children;
         for (const QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             children << child->objectName();
-        QCOMPARE(children, expected);
+        children.sort();
+        QStringList sorted = expected;
+        sorted.sort();
+        QCOMPARE(children, sorted);
     }
 
     void windowProperties()

@@ -155,6 +155,8 @@ private slots:
         focusByKeyboard(form, from);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QCOMPARE(focusName(form), to);
+        if (to != from)
+            QVERIFY(wholeTextSelected(QApplication::focusWidget()));
         QCOMPARE(form.SpinEdit1->text(), QStringLiteral("30"));
     }
 

@@ -1,0 +1,144 @@
+// The error box: a field that is not an integer, met by a handler that an
+// event of the user started, shows one modal box with the application title
+// as caption and the message with its full stop; after OK the program goes on.
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gui_test_main.h"
+#include "shown_window.h"
+
+namespace {
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality;
+};
+
+// While it lives, records every message box that becomes the active modal
+// widget and presses its OK button.
+class BoxCloser : public QObject {
+public:
+    BoxCloser()
+    {
+        connect(&m_poll, &QTimer::timeout, this, &BoxCloser::poll);
+        m_poll.start(10);
+    }
+    QList<SeenBox> seen;
+
+private:
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->windowModality()});
+        box->button(QMessageBox::Ok)->click();
+    }
+    QTimer m_poll;
+};
+
+enum class Action { ClickNextTrial, SpaceOnNextTrial, UpInSizeField, ClickOtherSeries, StepThenClickNextTrial };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void badFieldShowsOneBox_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("focused");  // where the focus stays: the abandoned trial named nothing
+        const auto notAnInteger = [](const QString& text) {
+            return QStringLiteral("'%1' は整数ではありません.").arg(text);
+        };
+        QTest::newRow("letters in the side field")
+            << QByteArray("Edit1") << QStringLiteral("abc") << Action::ClickNextTrial << notAnInteger("abc")
+            << QByteArray("Button1");
+        QTest::newRow("empty side field")
+            << QByteArray("Edit1") << QString() << Action::ClickNextTrial << notAnInteger("") << QByteArray("Button1");
+        QTest::newRow("blanks kept in the message")
+            << QByteArray("Edit9") << QStringLiteral(" 25 ") << Action::SpaceOnNextTrial << notAnInteger(" 25 ")
+            << QByteArray("Button1");
+        QTest::newRow("surround field, size stepped")
+            << QByteArray("Edit6") << QStringLiteral("abc") << Action::UpInSizeField << notAnInteger("abc")
+            << QByteArray("SpinEdit1");
+        QTest::newRow("descending start field, series switched")
+            << QByteArray("Edit13") << QStringLiteral("1.5") << Action::ClickOtherSeries << notAnInteger("1.5")
+            << QByteArray("RadioGroup1[1]");
+        // The trial's write of the start size redraws inside the write and fails there: one box, not two.
+        QTest::newRow("surround field, nested in the trial's write")
+            << QByteArray("Edit6") << QStringLiteral("x") << Action::StepThenClickNextTrial << notAnInteger("x")
+            << QByteArray("Button1");
+    }
+
+    void badFieldShowsOneBox()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, text);
+        QFETCH(Action, action);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, focused);
+        TForm1 form;
+        QVERIFY(showActive(form));
+        auto* bad = qobject_cast<QLineEdit*>(control(form, field));
+        QVERIFY(bad);
+        if (action == Action::StepThenClickNextTrial) {
+            QTest::keyClick(form.SpinEdit1, Qt::Key_Up);
+            QCOMPARE(form.SpinEdit1->text(), QStringLiteral("31"));
+        }
+        bad->setText(text);
+
+        {
+            BoxCloser closer;
+            switch (action) {
+            case Action::ClickNextTrial:
+            case Action::StepThenClickNextTrial:
+                QTest::mouseClick(form.Button1, Qt::LeftButton);
+                break;
+            case Action::SpaceOnNextTrial:
+                form.Button1->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(form.Button1, Qt::Key_Space);
+                break;
+            case Action::UpInSizeField:
+                QTest::keyClick(form.SpinEdit1, Qt::Key_Up);
+                break;
+            case Action::ClickOtherSeries:
+                QTest::mouseClick(form.RadioGroup1->item(1), Qt::LeftButton);
+                break;
+            }
+            QCOMPARE(closer.seen.size(), 1);
+            const SeenBox& box = closer.seen.front();
+            // The application title: this test program's file name.
+            QCOMPARE(box.title, QStringLiteral("error_box_test"));
+            QCOMPARE(box.text, message);
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(box.modality, Qt::ApplicationModal);
+        }
+
+        // The field keeps its text, the window is active again and takes the next event.
+        QCOMPARE(bad->text(), text);
+        QTRY_VERIFY(form.isActiveWindow());
+        QCOMPARE(nameOf(form, QApplication::focusWidget()), focused);
+        bad->setText(QStringLiteral("%1").arg(field == "Edit1" ? 60 : 100));
+        BoxCloser closer;
+        form.Button1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form.Button1, Qt::Key_Return);
+        QVERIFY(closer.seen.isEmpty());
+        const TEdit* start = form.RadioGroup1->ItemIndex() == 0 ? form.Edit4 : form.Edit13;
+        QCOMPARE(form.SpinEdit1->text(), start->text());
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+    }
+};
+
+SIZEMATCH_GUI_TEST_MAIN(ErrorBoxTest)
+#include "error_box_test.moc"

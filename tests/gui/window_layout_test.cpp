@@ -1,0 +1,304 @@
+// The experiment window's layout: every control at its place with its kind,
+// text, font and visibility, the window's own properties, and what resizing
+// does (nothing to the controls).
+#include <QAbstractScrollArea>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "gui_test_main.h"
+#include "shown_window.h"
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kTeal(0, 128, 128);
+const QColor kButtonFace(240, 240, 240);
+
+QString controlText(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (const auto* field = qobject_cast<const QLineEdit*>(widget))
+        return field->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* box = qobject_cast<const QGroupBox*>(widget))
+        return box->title();
+    return {};
+}
+
+// The palette role a control draws its text with.
+QPalette::ColorRole textRole(const QWidget* widget)
+{
+    if (qobject_cast<const QLineEdit*>(widget))
+        return QPalette::Text;
+    if (qobject_cast<const QAbstractButton*>(widget))
+        return QPalette::ButtonText;
+    return QPalette::WindowText;
+}
+
+// True when the picture holds at least one pixel of exactly this colour.
+bool showsColour(const QImage& picture, const QColor& colour)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (rgb.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void controlTable_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fontPixels");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("focusable");
+
+        const auto row = [](const char* name, const char* kind, QRect geometry, const char* text, int fontPixels,
+                            const QColor& colour, bool shown = true) {
+            const bool focusable = QByteArray(kind) != "QLabel" && QByteArray(kind) != "ImagePanel" &&
+                                   QByteArray(kind) != "TRadioGroup" && shown;
+            QTest::newRow(name) << QByteArray(kind) << geometry << QString::fromUtf8(text) << fontPixels << colour
+                                << shown << focusable;
+        };
+        // Stimulus panels and their captions.
+        row("Image1", "ImagePanel", {88, 56, 400, 400}, "", 19, kBlack);
+        row("Image2", "ImagePanel", {512, 56, 400, 400}, "", 19, kBlack);
+        row("Label26", "QLabel", {248, 516, 84, 19}, "テスト刺激", 19, kBlack);
+        row("Label27", "QLabel", {660, 516, 76, 19}, "比較刺激", 19, kBlack);
+        // The colour grid.
+        row("Label6", "QLabel", {164, 544, 12, 19}, "R", 19, kBlack);
+        row("Label8", "QLabel", {220, 544, 13, 19}, "G", 19, kBlack);
+        row("Label9", "QLabel", {280, 544, 12, 19}, "B", 19, kBlack);
+        row("Label1", "QLabel", {52, 572, 76, 19}, "背景の色", 19, kBlack);
+        row("Edit2", "TEdit", {140, 568, 57, 27}, "0", 19, kBlue);
+        row("Edit7", "TEdit", {204, 568, 57, 27}, "0", 19, kBlue);
+        row("Edit9", "TEdit", {268, 568, 57, 27}, "255", 19, kBlue);
+        row("Label2", "QLabel", {8, 596, 122, 19}, "テスト刺激の色", 19, kBlack);
+        row("Edit5", "TEdit", {140, 596, 57, 27}, "255", 19, kBlue);
+        row("Edit8", "TEdit", {204, 596, 57, 27}, "0", 19, kBlue);
+        row("Edit10", "TEdit", {268, 596, 57, 27}, "0", 19, kBlue);
+        // The side, the surround and the size field (which shows the first trial's 30).
+        row("Label18", "QLabel", {28, 660, 114, 19}, "正方形の一辺", 19, kBlack);
+        row("Edit1", "TEdit", {148, 656, 57, 27}, "60", 19, kBlue);
+        row("Label4", "QLabel", {216, 660, 45, 19}, "pixels", 19, kBlack);
+        row("Label3", "QLabel", {336, 572, 202, 19}, "比較刺激の外側の明るさ", 19, kBlack);
+        row("Edit6", "TEdit", {540, 568, 57, 27}, "255", 19, kBlue);
+        row("Label5", "QLabel", {372, 612, 145, 19}, "比較刺激の大きさ", 19, kBlack);
+        row("SpinEdit1", "TSpinEdit", {524, 600, 73, 37}, "30", 27, kRed);
+        row("Label25", "QLabel", {604, 608, 57, 19}, "階調目", 19, kBlack);
+        row("Label7", "QLabel", {408, 660, 212, 24}, "矢印↑↓キーで調整", 24, kRed);
+        // The series.
+        row("Label29", "QLabel", {8, 628, 221, 19}, "比較刺激の大きさの初期値", 19, kBlack);
+        row("Edit4", "TEdit", {236, 624, 57, 27}, "30", 19, kBlue);
+        row("Label30", "QLabel", {296, 628, 15, 19}, "と", 19, kBlack);
+        row("Edit13", "TEdit", {312, 624, 57, 27}, "120", 19, kBlue);
+        row("RadioGroup1", "TRadioGroup", {660, 560, 149, 61}, "比較刺激の提示", 19, kBlack);
+        // Buttons, the file-name field and the notice.
+        row("Button1", "QPushButton", {848, 580, 153, 41}, "次の試行", 27, kBlack);
+        row("Button3", "QPushButton", {816, 592, 25, 25}, "テスト刺激を保存", 11, kBlack);
+        row("BitBtn1", "QPushButton", {888, 628, 109, 37}, "閉じる(&C)", 19, kBlack);
+        row("Button2", "QPushButton", {624, 340, 173, 41}, "比較刺激図形描画", 19, kBlack, false);
+        row("Label28", "QLabel", {680, 624, 154, 19}, "保存先とファイル名", 19, kBlack);
+        row("Edit3", "TEdit", {680, 644, 201, 27}, "c:\\stimulus.bmp", 19, kBlack);
+        row("Label32", "QLabel", {680, 676, 251, 19}, "データの保存機能はありません", 19, kTeal);
+    }
+
+    void controlTable()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, fontPixels);
+        QFETCH(QColor, colour);
+        QFETCH(bool, shown);
+        QFETCH(bool, focusable);
+
+        TForm1 form;
+        QVERIFY(showActive(form));
+        QWidget* widget = control(form, QTest::currentDataTag());
+        QVERIFY2(widget, "no direct child of the window by that name");
+        QCOMPARE(QByteArray(widget->metaObject()->className()), kind);
+
+        if (kind == "QLabel") {
+            // Labels size themselves to their text: the width within a pixel of the designed one.
+            QCOMPARE(widget->pos(), geometry.topLeft());
+            QCOMPARE(widget->height(), geometry.height());
+            QVERIFY2(qAbs(widget->width() - geometry.width()) <= 1,
+                     qPrintable(QStringLiteral("width %1, designed %2").arg(widget->width()).arg(geometry.width())));
+            // Opaque on the window's colour.
+            QVERIFY(widget->autoFillBackground());
+            QCOMPARE(widget->palette().color(QPalette::Window), kButtonFace);
+            QCOMPARE(static_cast<QLabel*>(widget)->textFormat(), Qt::PlainText);
+        } else {
+            QCOMPARE(widget->geometry(), geometry);
+        }
+        QCOMPARE(controlText(widget), text);
+
+        const QFont font = widget->font();
+        QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(font.pixelSize(), fontPixels);
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Ume P Gothic"));
+        QCOMPARE(QFontInfo(font).pixelSize(), fontPixels);
+        QVERIFY(!font.bold() && !font.italic() && !font.underline() && !font.strikeOut());
+        QCOMPARE(widget->palette().color(textRole(widget)), colour);
+        if (!text.isEmpty() && shown && colour != kBlack)
+            QVERIFY2(showsColour(widget->grab().toImage(), colour), "the text is not drawn in its colour");
+
+        QCOMPARE(widget->isVisible(), shown);
+        QCOMPARE(bool(widget->focusPolicy() & Qt::TabFocus), focusable);
+    }
+
+    void everyControlIsInTheTable()
+    {
+        TForm1 form;
+        // The window's direct children are exactly the controls of the table, each once.
+        const QStringList expected{
+            "Image1", "BitBtn1",     "Button1", "Edit1",   "Label4",  "Label18", "Image2",  "Button2", "SpinEdit1",
+            "Label5", "Label25",     "Label26", "Label27", "Button3", "Edit3",   "Label28", "Label29", "Edit4",
+            "Edit13", "Label30",     "Label7",  "Label32", "Edit2",   "Edit5",   "Label1",  "Label2",  "Edit6",
+            "Label3", "RadioGroup1", "Edit7",   "Edit8",   "Edit9",   "Edit10",  "Label6",  "Label8",  "Label9"};
+        QStringList children;
+        for (const QWidget* child : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            children << child->objectName();
+        children.sort();
+        QStringList sorted = expected;
+        sorted.sort();
+        QCOMPARE(children, sorted);
+    }
+
+    void windowProperties()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("特殊実験　色の対比と大きさ（調整法）"));
+        QCOMPARE(form.size(), QSize(1008, 699));
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(4, 12));
+        QCOMPARE(form.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(form.font().pixelSize(), 19);
+        QCOMPARE(QFontMetrics(form.font()).height(), 19);
+        QCOMPARE(form.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+
+        const QImage client = form.grab().toImage();
+        QCOMPARE(client.size(), QSize(1008, 699));
+        // Background between the controls: the button face.
+        for (const QPoint& p : {QPoint(0, 0), QPoint(40, 300), QPoint(1007, 698), QPoint(500, 480)})
+            QCOMPARE(client.pixelColor(p), kButtonFace);
+        // The panels sit exactly where their rasters are shown.
+        QCOMPARE(client.pixelColor(88 + 200, 56 + 200), kRed);
+        QCOMPARE(client.pixelColor(88, 56), kBlack);
+        QCOMPARE(client.pixelColor(88 + 399, 56 + 399), kBlack);
+        QCOMPARE(client.pixelColor(87, 55), kButtonFace);
+        QCOMPARE(client.pixelColor(88 + 400, 56 + 400), kButtonFace);
+        QCOMPARE(client.pixelColor(512 + 185, 56 + 185), kBlack);
+        QCOMPARE(client.pixelColor(512 + 186, 56 + 186), QColor(255, 255, 255));
+    }
+
+    void hiddenButtonIsNeverFocusable()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        QVERIFY(form.Button2->isHidden());
+        QCOMPARE(form.Button2->focusPolicy(), Qt::NoFocus);
+        form.Button2->setFocus(Qt::OtherFocusReason);
+        QVERIFY(!form.Button2->hasFocus());
+    }
+
+    void closeButton()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        QCOMPARE(form.BitBtn1->text(), QStringLiteral("閉じる(&C)"));
+        QCOMPARE(form.BitBtn1->iconSize(), QSize(18, 18));
+        QVERIFY(!form.BitBtn1->icon().isNull());
+        QCOMPARE(form.BitBtn1->icon().availableSizes(), QList<QSize>{QSize(18, 18)});
+        // Neither default nor cancel: Enter presses it only while it has the focus.
+        QVERIFY(!form.BitBtn1->isDefault());
+        QCOMPARE(form.BitBtn1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+        // The glyph stands left of the caption: its picture shows in the button's left half.
+        const QImage button = form.BitBtn1->grab().toImage();
+        const QImage glyph = form.BitBtn1->icon().pixmap(18, 18).toImage();
+        const QColor sign = glyph.pixelColor(9, 1);
+        QVERIFY(sign.alpha() == 255);
+        QVERIFY(showsColour(button.copy(0, 0, button.width() / 2, button.height()), sign));
+    }
+
+    void seriesBoxLayout_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascending") << 0 << QRect(8, 20, 139, 18) << QStringLiteral("下から（上昇）");
+        QTest::newRow("descending") << 1 << QRect(8, 38, 139, 18) << QStringLiteral("上から（下降）");
+    }
+
+    void seriesBoxLayout()
+    {
+        QFETCH(int, index);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        TForm1 form;
+        QVERIFY(showActive(form));
+        QCOMPARE(form.RadioGroup1->count(), 2);
+        QRadioButton* item = form.RadioGroup1->item(index);
+        QCOMPARE(item->parentWidget(), form.RadioGroup1);
+        QCOMPARE(item->geometry(), geometry);
+        QCOMPARE(item->text(), text);
+        QCOMPARE(item->isChecked(), index == 0);
+        QCOMPARE(item->isVisible(), true);
+        // Only the selected item is a tab stop.
+        QCOMPARE(bool(item->focusPolicy() & Qt::TabFocus), index == 0);
+    }
+
+    void resizingMovesNoControl_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("larger") << QSize(1300, 900);
+        QTest::newRow("smaller") << QSize(500, 300);
+        QTest::newRow("narrow and tall") << QSize(200, 1000);
+    }
+
+    void resizingMovesNoControl()
+    {
+        QFETCH(QSize, size);
+        TForm1 form;
+        QVERIFY(showActive(form));
+        QHash<QWidget*, QRect> before;
+        for (QWidget* child : form.findChildren<QWidget*>())
+            before.insert(child, child->geometry());
+
+        form.resize(size);
+        QTRY_COMPARE(form.size(), size);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
+        for (const QScrollBar* bar : form.findChildren<QScrollBar*>())
+            QVERIFY2(!bar->isVisible(), "a scroll bar is shown");
+        QVERIFY(form.findChildren<QAbstractScrollArea*>().isEmpty());
+
+        // More room shows more background; the panels keep their rasters' size.
+        const QImage client = form.grab().toImage();
+        QCOMPARE(client.size(), size);
+        if (size.width() > 1008 && size.height() > 699)
+            QCOMPARE(client.pixelColor(size.width() - 1, size.height() - 1), kButtonFace);
+        QCOMPARE(form.Image1->shownImage().size(), QSize(400, 400));
+    }
+};
+
+SIZEMATCH_GUI_TEST_MAIN(WindowLayoutTest)
+#include "window_layout_test.moc"

@@ -68,35 +68,18 @@ private slots:
         QTest::addColumn<QString>("startText");
         QTest::addColumn<QString>("drawings");
         QTest::addColumn<QString>("finalText");
+        const auto row = [](const char* name, const char* typed, const char* start, const char* drawings,
+                            const char* text) {
+            QTest::newRow(name) << QString(typed) << QString(start) << QString(drawings) << QString(text);
+        };
 
-        QTest::newRow("start value already shown") << ""
-                                                   << "30"
-                                                   << "T C30"
-                                                   << "30";
-        QTest::newRow("same number in hexadecimal") << ""
-                                                    << "$1E"
-                                                    << "T C30"
-                                                    << "30";
-        QTest::newRow("size moved away") << "35"
-                                         << "30"
-                                         << "C30 T C30"
-                                         << "30";
-        QTest::newRow("same number, other text") << "030"
-                                                 << "30"
-                                                 << "C30 T C30"
-                                                 << "30";
-        QTest::newRow("start above 255") << "35"
-                                         << "300"
-                                         << "C255 C255 T C255"
-                                         << "255";
-        QTest::newRow("start above 255, 255 shown") << "255"
-                                                    << "300"
-                                                    << "C255 C255 T C255"
-                                                    << "255";
-        QTest::newRow("start below 0") << "35"
-                                       << "-5"
-                                       << "C0 C0 T C0"
-                                       << "0";
+        row("start value already shown", "", "30", "T C30", "30");
+        row("same number in hexadecimal", "", "$1E", "T C30", "30");
+        row("size moved away", "35", "30", "C30 T C30", "30");
+        row("same number, other text", "030", "30", "C30 T C30", "30");
+        row("start above 255", "35", "300", "C255 C255 T C255", "255");
+        row("start above 255, 255 shown", "255", "300", "C255 C255 T C255", "255");
+        row("start below 0", "35", "-5", "C0 C0 T C0", "0");
     }
 
     // "次の試行" clicked with the mouse; the focus ends in the size field, its text selected.
@@ -138,49 +121,25 @@ private slots:
         QTest::addColumn<TestPanel>("testPanel");
         QTest::addColumn<int>("comparisonSide");  // -1: the picture before the trial
         QTest::addColumn<QString>("focused");
+        const auto row = [](const char* name, const char* typed, const char* start, const char* field, const char* bad,
+                            const char* drawings, const char* text, TestPanel test, int comparisonSide,
+                            const char* focused) {
+            QTest::newRow(name) << QString(typed) << QString(start) << QString(field) << QString(bad)
+                                << QString(drawings) << QString(text) << test << comparisonSide << QString(focused);
+        };
 
         // Nothing is written, drawn or focused.
-        QTest::newRow("start field") << "35"
-                                     << "abc"
-                                     << "Edit4"
-                                     << "abc"
-                                     << ""
-                                     << "35" << TestPanel::Unchanged << -1 << "Button1";
+        row("start field", "35", "abc", "Edit4", "abc", "", "35", TestPanel::Unchanged, -1, "Button1");
         // The change event has drawn the comparison and taken the focus; the
         // test panel stops at the bad field; the last comparison drawing is not made.
-        QTest::newRow("test side") << "35"
-                                   << "30"
-                                   << "Edit1"
-                                   << "x"
-                                   << "C30 T"
-                                   << "30" << TestPanel::BackgroundOnly << 30 << "SpinEdit1";
-        QTest::newRow("test background colour") << "35"
-                                                << "30"
-                                                << "Edit2"
-                                                << " 0 "
-                                                << "C30"
-                                                << "30" << TestPanel::Unchanged << 30 << "SpinEdit1";
+        row("test side", "35", "30", "Edit1", "x", "C30 T", "30", TestPanel::BackgroundOnly, 30, "SpinEdit1");
+        row("test background colour", "35", "30", "Edit2", " 0 ", "C30", "30", TestPanel::Unchanged, 30, "SpinEdit1");
         // The surround fails in the change event's redraw inside the write:
         // the test panel is not repainted, and the message shows once.
-        QTest::newRow("surround, size changed") << "35"
-                                                << "30"
-                                                << "Edit6"
-                                                << "g"
-                                                << ""
-                                                << "30" << TestPanel::Unchanged << -1 << "Button1";
-        QTest::newRow("surround, size clamped") << "35"
-                                                << "300"
-                                                << "Edit6"
-                                                << "g"
-                                                << ""
-                                                << "255" << TestPanel::Unchanged << -1 << "Button1";
+        row("surround, size changed", "35", "30", "Edit6", "g", "", "30", TestPanel::Unchanged, -1, "Button1");
+        row("surround, size clamped", "35", "300", "Edit6", "g", "", "255", TestPanel::Unchanged, -1, "Button1");
         // With the start value already shown it fails in the last drawing.
-        QTest::newRow("surround, size unchanged") << ""
-                                                  << "30"
-                                                  << "Edit6"
-                                                  << "g"
-                                                  << "T"
-                                                  << "30" << TestPanel::Repainted << -1 << "Button1";
+        row("surround, size unchanged", "", "30", "Edit6", "g", "T", "30", TestPanel::Repainted, -1, "Button1");
     }
 
     void failedTrial()

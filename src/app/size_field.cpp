@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <utility>
 
 #include "app/event_boundary.h"
 #include "app/integer_text.h"
@@ -48,6 +49,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     setText(QStringLiteral("0"));
     for (SpinArrowButton* button : {m_up, m_down}) {
         button->setCursor(Qt::ArrowCursor);
+        button->installEventFilter(this);
         // A press enters the field, selecting its text, as any entry but a click into the text does.
         connect(button, &QAbstractButton::pressed, this, [this] {
             if (!hasFocus())
@@ -117,6 +119,33 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     TEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* event)
+{
+    TEdit::focusInEvent(event);
+    m_enteredByMouse = event->reason() == Qt::MouseFocusReason;
+}
+
+void TSpinEdit::mousePressEvent(QMouseEvent* event)
+{
+    // A click into the text: the caret goes where the click is.
+    m_enteredByMouse = false;
+    TEdit::mousePressEvent(event);
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // The toolkit hands the focus to the field, as the nearest focusable widget
+    // under the pointer, before an arrow button sees its press. Entering the
+    // field by an arrow button is no click into the text: select it all.
+    if ((watched == m_up || watched == m_down) &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        const bool entered = std::exchange(m_enteredByMouse, false);
+        if (entered && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            selectAll();
+    }
+    return TEdit::eventFilter(watched, event);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)

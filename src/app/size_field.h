@@ -44,7 +44,10 @@ public:
     SpinArrowButton* downButton() const { return m_down; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -54,4 +57,7 @@ private:
 
     SpinArrowButton* m_up;
     SpinArrowButton* m_down;
+    // The field has just received the focus from a mouse press that has not
+    // reached the field or an arrow button yet.
+    bool m_enteredByMouse = false;
 };

@@ -69,6 +69,8 @@ public:
     // Called each time the panel is marked for repainting (a Rectangle or a
     // conversion that took place); the window schedules a repaint there.
     void setRepaintRequest(std::function<void()> request) { m_repaintRequest = std::move(request); }
+    // The request in place, so that an observer can chain to it and restore it.
+    const std::function<void()>& repaintRequest() const { return m_repaintRequest; }
 
 private:
     friend class TCanvas;

@@ -1,0 +1,231 @@
+#pragma once
+// Observers shared by the widget tests of the trials and the size field:
+//   DrawingLog       the order of the two panels' drawings, from their repaint requests
+//   ErrorBoxWatcher  finds every error box while a test runs, records it and presses OK
+//   showActive       shows the window and waits until it has the keyboard
+#include <QApplication>
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <vector>
+
+#include "app/form1.h"
+
+// Records each repaint request of the test panel (T) and of the comparison
+// panel (C), chained in front of the window's own request and restored when
+// the log ends. drawings() folds them into one word per drawing: a comparison
+// drawing is always exactly two rectangles (surround, square), given as C and
+// the size the square was drawn with ("C30"); a run of test panel requests
+// (background, square, conversion, or fewer when a field failed) is one "T".
+class DrawingLog : public QObject {
+public:
+    // Follows the panels of a window that is already built.
+    explicit DrawingLog(TForm1& form)
+    {
+        m_form = &form;
+        follow(form.Image1, 'T');
+        follow(form.Image2, 'C');
+    }
+
+    // Follows the next window to be built, from inside its construction: the
+    // window adds its controls one after the other, and each panel is followed
+    // as soon as a later control is added, when the panel is complete.
+    DrawingLog() { QCoreApplication::instance()->installEventFilter(this); }
+
+    ~DrawingLog() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const Followed& followed : m_followed)
+            if (followed.panel)
+                followed.panel->image().setRepaintRequest(followed.original);
+    }
+
+    DrawingLog(const DrawingLog&) = delete;
+    DrawingLog& operator=(const DrawingLog&) = delete;
+
+    // Both panels followed, and neither had been drawn on before that.
+    bool followsFromTheStart() const { return m_followed.size() == 2 && !m_followedLate; }
+
+    QString drawings() const
+    {
+        QStringList words;
+        std::size_t i = 0;
+        while (i < m_requests.size()) {
+            std::size_t end = i;
+            while (end < m_requests.size() && m_requests[end].panel == m_requests[i].panel)
+                ++end;
+            if (m_requests[i].panel == 'T') {
+                words << QStringLiteral("T");
+            } else {
+                for (std::size_t square = i + 1; square < end; square += 2)
+                    words << QStringLiteral("C%1").arg(m_requests[square].size);
+                if ((end - i) % 2 != 0)
+                    words << QStringLiteral("C?");  // a comparison drawing cut short
+            }
+            i = end;
+        }
+        return words.join(QLatin1Char(' '));
+    }
+
+    void clear() { m_requests.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto* form = qobject_cast<TForm1*>(watched)) {
+                m_form = form;
+                // The child being added is still under construction and is no ImagePanel yet.
+                for (const auto& [name, panel] : {std::pair{"Image1", 'T'}, std::pair{"Image2", 'C'}}) {
+                    auto* image = form->findChild<ImagePanel*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+                    if (image && !isFollowed(image))
+                        follow(image, panel);
+                }
+                if (m_followed.size() == 2)
+                    QCoreApplication::instance()->removeEventFilter(this);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    struct Request {
+        char panel;
+        std::int32_t size;  // the size field's value at the request
+    };
+    struct Followed {
+        QPointer<ImagePanel> panel;
+        std::function<void()> original;
+    };
+
+    bool isFollowed(const ImagePanel* image) const
+    {
+        for (const Followed& followed : m_followed)
+            if (followed.panel == image)
+                return true;
+        return false;
+    }
+
+    void follow(ImagePanel* image, char panel)
+    {
+        if (image->image().raster())
+            m_followedLate = true;
+        std::function<void()> original = image->image().repaintRequest();
+        m_followed.push_back({image, original});
+        image->image().setRepaintRequest([this, panel, original] {
+            m_requests.push_back({panel, m_form->SpinEdit1->Value()});
+            if (original)
+                original();
+        });
+    }
+
+    TForm1* m_form = nullptr;
+    std::vector<Followed> m_followed;
+    bool m_followedLate = false;
+    std::vector<Request> m_requests;
+};
+
+// Looks for a modal message box every few milliseconds while it lives, in
+// whatever event loop runs (the box's own included), records it and presses
+// OK. Counting the boxes proves that an error is shown exactly once.
+class ErrorBoxWatcher : public QObject {
+public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    ErrorBoxWatcher()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] { dismissShownBox(); });
+        m_timer.start();
+    }
+
+    const std::vector<Box>& boxes() const { return m_boxes; }
+    QStringList texts() const
+    {
+        QStringList texts;
+        for (const Box& box : m_boxes)
+            texts << box.text;
+        return texts;
+    }
+
+    // The error box's caption: the test program's file name up to its first
+    // full stop, every character after the first in lower case.
+    static QString expectedTitle()
+    {
+        const QString name =
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName().section(QLatin1Char('.'), 0, 0);
+        return name.left(1) + name.mid(1).toLower();
+    }
+
+private:
+    void dismissShownBox()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        m_boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->done(0);
+    }
+
+    QTimer m_timer;
+    std::vector<Box> m_boxes;
+};
+
+// Shows the window as the program does and waits until it is the active
+// window, so that keys reach its focused control.
+inline bool showActive(TForm1& form)
+{
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
+// A key typed into the window, delivered to whichever control has the focus.
+inline void typeKey(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(form.windowHandle(), key, modifiers);
+}
+
+inline void typeText(TForm1& form, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(form.windowHandle(), c.toLatin1());
+}
+
+// The invalid-integer message as the error box shows it, full stop included.
+inline QString notAnIntegerBoxText(const QString& fieldText)
+{
+    return QStringLiteral("'%1' は整数ではありません.").arg(fieldText);
+}
+
+// Whether the comparison panel shows the white square of the given side with
+// its black outline on the default white surround: outline corners at (c, c)
+// and (c + side - 1, c + side - 1), surround just outside them; side 0 shows
+// no square at all.
+inline bool showsComparisonSquare(const QImage& shown, int side)
+{
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    if (side == 0)
+        return shown.pixelColor(200, 200) == white && shown.pixelColor(199, 199) == white;
+    // Half the side, halves going to the even neighbour.
+    const int half = side % 2 == 0 ? side / 2 : ((side / 2) % 2 == 0 ? side / 2 : side / 2 + 1);
+    const int c = 200 - half;
+    const int last = c + side - 1;
+    return shown.pixelColor(c, c) == black && shown.pixelColor(last, last) == black &&
+           shown.pixelColor(c - 1, c - 1) == white && shown.pixelColor(last + 1, last + 1) == white;
+}

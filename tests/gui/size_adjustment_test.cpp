@@ -1,0 +1,274 @@
+// The observer's adjustment of the comparison size: arrow keys, arrow
+// buttons and typing in the size field, with the clamp to 0-255 and the
+// comparison redraws each change makes.
+#include <QClipboard>
+#include <QtTest>
+
+#include "experiment_fixture.h"
+#include "gui_test_main.h"
+
+namespace {
+
+enum class Input { UpKey, DownKey, ShiftUpKey, CtrlDownKey, UpButton, DownButton, UpButtonDoubleClick };
+
+void apply(TForm1& form, Input input)
+{
+    switch (input) {
+    case Input::UpKey:
+        typeKey(form, Qt::Key_Up);
+        break;
+    case Input::DownKey:
+        typeKey(form, Qt::Key_Down);
+        break;
+    case Input::ShiftUpKey:
+        typeKey(form, Qt::Key_Up, Qt::ShiftModifier);
+        break;
+    case Input::CtrlDownKey:
+        typeKey(form, Qt::Key_Down, Qt::ControlModifier);
+        break;
+    case Input::UpButton:
+        QTest::mouseClick(form.SpinEdit1->upButton(), Qt::LeftButton);
+        break;
+    case Input::DownButton:
+        QTest::mouseClick(form.SpinEdit1->downButton(), Qt::LeftButton);
+        break;
+    case Input::UpButtonDoubleClick:
+        // The events of a double click: press, release, double click, release.
+        QTest::mouseClick(form.SpinEdit1->upButton(), Qt::LeftButton);
+        QTest::mouseDClick(form.SpinEdit1->upButton(), Qt::LeftButton);
+        QTest::mouseRelease(form.SpinEdit1->upButton(), Qt::LeftButton);
+        break;
+    }
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Input)
+
+class SizeAdjustmentTest : public QObject {
+    Q_OBJECT
+private slots:
+    void stepRedrawsComparisonOnly_data()
+    {
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<Input>("input");
+        QTest::addColumn<QString>("drawings");
+        QTest::addColumn<QString>("finalText");
+        const auto row = [](const char* name, const char* start, Input input, const char* drawings, const char* text) {
+            QTest::newRow(name) << QString(start) << input << QString(drawings) << QString(text);
+        };
+
+        row("Up key", "30", Input::UpKey, "C31", "31");
+        row("Down key", "30", Input::DownKey, "C29", "29");
+        row("Shift+Up key", "30", Input::ShiftUpKey, "C31", "31");
+        row("Ctrl+Down key", "30", Input::CtrlDownKey, "C29", "29");
+        row("Up key at 255: 256 clamped", "255", Input::UpKey, "C255 C255", "255");
+        row("Down key at 0: -1 clamped", "0", Input::DownKey, "C0 C0", "0");
+        row("Up key on empty text", "", Input::UpKey, "C1", "1");
+        row("Down key on empty text", "", Input::DownKey, "C0 C0", "0");
+        row("Up key on pasted letters", "abc", Input::UpKey, "C1", "1");
+        row("up button", "30", Input::UpButton, "C31", "31");
+        row("down button", "30", Input::DownButton, "C29", "29");
+        row("up button at 255", "255", Input::UpButton, "C255 C255", "255");
+        row("down button at 0", "0", Input::DownButton, "C0 C0", "0");
+        row("down button on empty text", "", Input::DownButton, "C0 C0", "0");
+        row("double click: two steps", "30", Input::UpButtonDoubleClick, "C31 C32", "32");
+    }
+
+    void stepRedrawsComparisonOnly()
+    {
+        QFETCH(QString, startText);
+        QFETCH(Input, input);
+        QFETCH(QString, drawings);
+        QFETCH(QString, finalText);
+
+        TForm1 form;
+        DrawingLog log(form);
+        ErrorBoxWatcher boxes;
+        QVERIFY(showActive(form));
+        form.SpinEdit1->setText(startText);  // the field's state, set without an event
+        const QImage testPanel = form.Image1->shownImage().copy();
+
+        apply(form, input);
+
+        QCOMPARE(log.drawings(), drawings);
+        QCOMPARE(form.SpinEdit1->text(), finalText);
+        QVERIFY(showsComparisonSquare(form.Image2->shownImage(), form.SpinEdit1->Value()));
+        QCOMPARE(form.Image1->shownImage(), testPanel);
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        QCOMPARE(boxes.boxes().size(), 0u);
+    }
+
+    void arrowButtonPressTakesFocusIntoSizeField_data()
+    {
+        QTest::addColumn<QString>("focusedField");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("selectedOnPress");
+        QTest::addColumn<QString>("finalText");
+        const auto row = [](const char* name, const char* field, bool up, const char* selected, const char* text) {
+            QTest::newRow(name) << QString(field) << up << QString(selected) << QString(text);
+        };
+
+        row("up button, from Edit1", "Edit1", true, "30", "31");
+        row("down button, from Edit6", "Edit6", false, "30", "29");
+        // Already in the field after a click into the text: the caret stays, nothing is selected.
+        row("up button, field clicked before", "SpinEdit1", true, "", "31");
+    }
+
+    void arrowButtonPressTakesFocusIntoSizeField()
+    {
+        QFETCH(QString, focusedField);
+        QFETCH(bool, up);
+        QFETCH(QString, selectedOnPress);
+        QFETCH(QString, finalText);
+
+        TForm1 form;
+        DrawingLog log(form);
+        ErrorBoxWatcher boxes;
+        QVERIFY(showActive(form));
+        auto* field = form.findChild<TEdit*>(focusedField);
+        QVERIFY(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), field);
+        SpinArrowButton* button = up ? form.SpinEdit1->upButton() : form.SpinEdit1->downButton();
+
+        QTest::mousePress(button, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        QCOMPARE(form.SpinEdit1->selectedText(), selectedOnPress);
+        QCOMPARE(log.drawings(), QString());
+
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QCOMPARE(form.SpinEdit1->text(), finalText);
+        QCOMPARE(log.drawings(), QStringLiteral("C") + finalText);
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        QCOMPARE(boxes.boxes().size(), 0u);
+    }
+
+    void typing_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("drawings");
+        QTest::addColumn<QString>("finalText");
+        const auto row = [](const char* name, QList<int> keys, const char* drawings, const char* text) {
+            QTest::newRow(name) << keys << QString(drawings) << QString(text);
+        };
+
+        row("3, 0, 0: 300 clamped", {Qt::Key_3, Qt::Key_0, Qt::Key_0}, "C3 C30 C255 C255", "255");
+        row("letter refused", {Qt::Key_A}, "", "30");
+        row("space refused", {Qt::Key_Space}, "", "30");
+        row("Enter refused", {Qt::Key_Return}, "", "30");
+        row("keypad Enter refused", {Qt::Key_Enter}, "", "30");
+        row("Backspace clears", {Qt::Key_Backspace}, "C0", "");
+        row("Delete clears", {Qt::Key_Delete}, "C0", "");
+        row("lone minus", {Qt::Key_Minus}, "C0", "-");
+        row("-5 clamped", {Qt::Key_Minus, Qt::Key_5}, "C0 C0 C0", "0");
+        row("+5 stays as typed", {Qt::Key_Plus, Qt::Key_5}, "C0 C5", "+5");
+        row("007 stays as typed", {Qt::Key_0, Qt::Key_0, Qt::Key_7}, "C0 C0 C7", "007");
+        row("Page Up", {Qt::Key_PageUp}, "", "30");
+        row("Page Down", {Qt::Key_PageDown}, "", "30");
+        row("+ is typed, not stepped", {Qt::Key_End, Qt::Key_Plus}, "C0", "30+");
+        row("- is typed, not stepped", {Qt::Key_End, Qt::Key_Minus}, "C0", "30-");
+        // Pasted text is not tested; each cut, paste or undo is one change.
+        const int ctrl = Qt::ControlModifier;
+        row("paste letters", {ctrl | Qt::Key_V}, "C0", "abc");
+        row("cut", {ctrl | Qt::Key_X}, "C0", "");
+        row("cut, then undo", {ctrl | Qt::Key_X, ctrl | Qt::Key_Z}, "C0 C30", "30");
+    }
+
+    // Keys (with their modifiers) typed into the field as the first trial left it: 30, selected.
+    void typing()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, drawings);
+        QFETCH(QString, finalText);
+
+        TForm1 form;
+        DrawingLog log(form);
+        ErrorBoxWatcher boxes;
+        QVERIFY(showActive(form));
+        QCOMPARE(form.SpinEdit1->selectedText(), QStringLiteral("30"));
+        const QImage testPanel = form.Image1->shownImage().copy();
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+        for (const int key : keys) {
+            const QKeyCombination combination = QKeyCombination::fromCombined(key);
+            typeKey(form, combination.key(), combination.keyboardModifiers());
+        }
+
+        QCOMPARE(log.drawings(), drawings);
+        QCOMPARE(form.SpinEdit1->text(), finalText);
+        QVERIFY(showsComparisonSquare(form.Image2->shownImage(), form.SpinEdit1->Value()));
+        QCOMPARE(form.Image1->shownImage(), testPanel);
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        QCOMPARE(boxes.boxes().size(), 0u);
+    }
+
+    void writingTheValue_data()
+    {
+        QTest::addColumn<QList<int>>("typedFirst");
+        QTest::addColumn<QString>("drawings");
+
+        QTest::newRow("same text: no event") << QList<int>{} << QString();
+        QTest::newRow("over 030") << QList<int>{Qt::Key_0, Qt::Key_3, Qt::Key_0} << QStringLiteral("C30");
+        QTest::newRow("over +30") << QList<int>{Qt::Key_Plus, Qt::Key_3, Qt::Key_0} << QStringLiteral("C30");
+    }
+
+    // Writing 30 compares texts, not numbers.
+    void writingTheValue()
+    {
+        QFETCH(QList<int>, typedFirst);
+        QFETCH(QString, drawings);
+
+        TForm1 form;
+        QVERIFY(showActive(form));
+        for (const int key : typedFirst)
+            typeKey(form, static_cast<Qt::Key>(key));
+        DrawingLog log(form);
+
+        form.SpinEdit1->setValue(30);
+
+        QCOMPARE(log.drawings(), drawings);
+        QCOMPARE(form.SpinEdit1->text(), QStringLiteral("30"));
+    }
+
+    void badSurroundWhileStepping_data()
+    {
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<Input>("input");
+        QTest::addColumn<QString>("finalText");
+        const auto row = [](const char* name, const char* start, Input input, const char* text) {
+            QTest::newRow(name) << QString(start) << input << QString(text);
+        };
+
+        row("Up key", "30", Input::UpKey, "31");
+        row("Up key at 255", "255", Input::UpKey, "255");
+        row("down button at 0", "0", Input::DownButton, "0");
+    }
+
+    // The step is written (clamped where due) before the redraw fails; the
+    // error of the nested redraw is shown once, and the panel keeps its picture.
+    void badSurroundWhileStepping()
+    {
+        QFETCH(QString, startText);
+        QFETCH(Input, input);
+        QFETCH(QString, finalText);
+
+        TForm1 form;
+        DrawingLog log(form);
+        ErrorBoxWatcher boxes;
+        QVERIFY(showActive(form));
+        form.SpinEdit1->setText(startText);
+        form.Edit6->setText(QStringLiteral("grey"));
+        const QImage comparison = form.Image2->shownImage().copy();
+
+        apply(form, input);
+
+        QCOMPARE(form.SpinEdit1->text(), finalText);
+        QCOMPARE(boxes.texts(), QStringList{notAnIntegerBoxText(QStringLiteral("grey"))});
+        QCOMPARE(log.drawings(), QString());
+        QCOMPARE(form.Image2->shownImage(), comparison);
+    }
+};
+
+SIZEMATCH_GUI_TEST_MAIN(SizeAdjustmentTest)
+#include "size_adjustment_test.moc"

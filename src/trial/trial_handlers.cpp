@@ -1,6 +1,7 @@
 // The trial sequence and the size adjustment: how a trial starts, how the
 // size field keeps its value within 0-255, and the comparison redraw.
 #include "app/form1.h"
+#include "app/read_integer_field.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void TForm1::Button1Click(QObject* Sender)
     }
     // A changed text raises SpinEdit1Change inside the write.
     if (startField)
-        SpinEdit1->setValue(ReadIntegerField(startField->objectName().toStdString()));
+        SpinEdit1->setValue(::ReadIntegerField(startField));
     DrawTestStimulus(Image1->image(), *this);
     Button2Click(Sender);
 }

@@ -63,10 +63,13 @@ void Raster::fill(std::int64_t left, std::int64_t top, std::int64_t right, std::
         return;
     const std::size_t spanWidth = toSize(right - left);
     if (m_format == PixelFormat::Screen) {
-        const std::uint32_t word = toXrgb(color);
-        for (std::int64_t y = top; y < bottom; ++y)
-            std::fill_n(m_display.begin() + static_cast<std::ptrdiff_t>(toSize(y) * toSize(m_width) + toSize(left)),
-                        spanWidth, word);
+        // One span filled word by word, then copied into the other rows: a
+        // whole panel is filled at every size step, and the copy is several
+        // times faster than a word-by-word fill of each row.
+        std::uint32_t* const first = m_display.data() + toSize(top) * toSize(m_width) + toSize(left);
+        std::fill_n(first, spanWidth, toXrgb(color));
+        for (std::int64_t y = top + 1; y < bottom; ++y)
+            std::memcpy(first + toSize(y - top) * toSize(m_width), first, spanWidth * sizeof(std::uint32_t));
         return;
     }
     // Build one span of BGR triplets, then copy it into each row.

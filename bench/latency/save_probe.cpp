@@ -98,6 +98,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "save_probe: %s\n", error.what());
         return 1;
     }
+    const auto [programLow, programHigh] = std::minmax_element(programUs.begin(), programUs.end());
+    const auto [floorLow, floorHigh] = std::minmax_element(floorUs.begin(), floorUs.end());
+    std::fprintf(stderr, "save probe: program %.0f-%.0f us, floor %.0f-%.0f us\n", *programLow, *programHigh, *floorLow,
+                 *floorHigh);
     std::printf("save %.1f %.1f %d\n", median(programUs), median(floorUs), kTurns);
     return 0;
 }

@@ -121,7 +121,7 @@ public:
         XShmAttach(m_display, &m_segment);
         XSync(m_display, False);
         shmctl(m_segment.shmid, IPC_RMID, nullptr);
-        m_damage = XDamageCreate(m_display, m_root, XDamageReportNonEmpty);
+        m_damage = XDamageCreate(m_display, m_root, XDamageReportRawRectangles);
         XSync(m_display, False);
     }
 
@@ -217,8 +217,8 @@ public:
         return std::to_string(count) + " pixels differ, first " + first;
     }
 
-    int damageWakeups() const { return m_damageWakeups; }
-    int timedWakeups() const { return m_timedWakeups; }
+    // Whether the last read followed a damage event rather than the 5-ms safety net.
+    bool lastWakeByDamage() const { return m_lastWakeByDamage; }
 
 private:
     void grab() { XShmGetImage(m_display, m_root, m_image, kPanelX, kPanelY, AllPlanes); }
@@ -242,7 +242,7 @@ private:
         return true;
     }
 
-    // Sleeps until the screen changes, or 5 ms at most as a safety net; false
+    // Sleeps until the panel changes, or 5 ms at most as a safety net; false
     // once the deadline has passed.
     bool waitForDamage(Clock::time_point deadline)
     {
@@ -251,11 +251,17 @@ private:
             while (XPending(m_display)) {
                 XEvent event;
                 XNextEvent(m_display, &event);
-                if (event.type == m_damageEvent + XDamageNotify)
-                    damaged = true;
+                // Only a change on the panel is worth a read: a read is a
+                // 640-KB copy that would hold up the program's next drawing.
+                if (event.type == m_damageEvent + XDamageNotify) {
+                    const XRectangle& area = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+                    if (area.x < kPanelX + kPanelSide && area.x + area.width > kPanelX &&
+                        area.y < kPanelY + kPanelSide && area.y + area.height > kPanelY)
+                        damaged = true;
+                }
             }
             if (damaged) {
-                ++m_damageWakeups;
+                m_lastWakeByDamage = true;
                 return true;
             }
             const auto left = deadline - Clock::now();
@@ -264,7 +270,7 @@ private:
             pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
             const auto wait = std::min<long long>(5, std::chrono::ceil<std::chrono::milliseconds>(left).count());
             if (poll(&connection, 1, static_cast<int>(wait)) == 0) {
-                ++m_timedWakeups;
+                m_lastWakeByDamage = false;
                 return true;
             }
         }
@@ -276,8 +282,7 @@ private:
     XShmSegmentInfo m_segment{};
     int m_damageEvent = 0;
     Damage m_damage = 0;
-    int m_damageWakeups = 0;
-    int m_timedWakeups = 0;
+    bool m_lastWakeByDamage = false;
 };
 
 // One started program; ended with SIGTERM when it goes out of scope.
@@ -333,12 +338,13 @@ struct Figures {
     std::vector<double> startupMs;
     std::vector<double> latencyMs;
     std::vector<double> peakKiB;
+    int keysSeenAfterTimeout = 0;
 };
 
 struct Options {
     std::string program;
     std::string floor;
-    int rounds = 5;
+    int rounds = 9;
     int keys = 200;
     unsigned seed = 1;
     std::string saveProbe;
@@ -382,8 +388,11 @@ void runTurn(ScreenReader& screen, const std::string& path, const std::string& n
         if (!seen)
             throw std::runtime_error(name + " did not show side " + std::to_string(side) + " after key " +
                                      std::to_string(i + 1) + ": " + screen.describeDifference(picture));
-        if (figures)
+        if (figures) {
             figures->latencyMs.push_back(milliseconds(*seen - sent));
+            if (!screen.lastWakeByDamage())
+                ++figures->keysSeenAfterTimeout;
+        }
     }
     if (!program.running())
         throw std::runtime_error(name + " ended during its turn");
@@ -509,8 +518,9 @@ int main(int argc, char** argv)
                  quantile(floorProgram.peakKiB, 0.5) / 1024.0, "MiB", 1.2);
         printSaveRow(options);
         std::printf("\n%d rounds (A B A B ...) after one warm-up turn each; %zu keys per program with gaps of "
-                    "20-100 ms; screen read after %d damage events and %d 5-ms timeouts.\n",
-                    options.rounds, program.latencyMs.size(), screen.damageWakeups(), screen.timedWakeups());
+                    "20-100 ms; %d + %d keys seen only after the 5-ms safety net rather than a damage event.\n",
+                    options.rounds, program.latencyMs.size(), program.keysSeenAfterTimeout,
+                    floorProgram.keysSeenAfterTimeout);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "window_probe: %s\n", error.what());

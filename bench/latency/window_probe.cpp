@@ -6,7 +6,7 @@
 // of the ratios against their targets closes the run.
 //
 // Usage: window_probe --program PATH --floor PATH [--rounds N] [--keys N]
-//                     [--seed N] [--save-probe PATH --save-dir DIR]
+//                     [--seed N] [--save-probe PATH --save-dir DIR] [--raw FILE]
 // DISPLAY names the X server (24-bit, no window manager).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -338,6 +338,9 @@ struct Figures {
     std::vector<double> startupMs;
     std::vector<double> latencyMs;
     std::vector<double> peakKiB;
+    // Per key: the gap before it and whether it was seen only after the safety net.
+    std::vector<int> gapsMs;
+    std::vector<bool> seenAfterTimeout;
     int keysSeenAfterTimeout = 0;
 };
 
@@ -349,6 +352,7 @@ struct Options {
     unsigned seed = 1;
     std::string saveProbe;
     std::string saveDir;
+    std::string raw;
 };
 
 // One turn of one program: start-up, keys, peak memory.
@@ -375,7 +379,8 @@ void runTurn(ScreenReader& screen, const std::string& path, const std::string& n
     std::bernoulli_distribution up(0.5);
     int side = kStartSize;
     for (int i = 0; i < keys; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs(random)));
+        const int gap = gapMs(random);
+        std::this_thread::sleep_for(std::chrono::milliseconds(gap));
         bool stepUp = up(random);
         if (side <= kLowestSize)
             stepUp = true;
@@ -390,6 +395,8 @@ void runTurn(ScreenReader& screen, const std::string& path, const std::string& n
                                      std::to_string(i + 1) + ": " + screen.describeDifference(picture));
         if (figures) {
             figures->latencyMs.push_back(milliseconds(*seen - sent));
+            figures->gapsMs.push_back(gap);
+            figures->seenAfterTimeout.push_back(!screen.lastWakeByDamage());
             if (!screen.lastWakeByDamage())
                 ++figures->keysSeenAfterTimeout;
         }
@@ -450,6 +457,22 @@ void printSaveRow(const Options& options)
     printRow("saving (median)", programUs / 1000.0, floorUs / 1000.0, "ms", 1.5);
 }
 
+// Every measurement, one per line, for a closer look.
+void writeRaw(const std::string& path, const Figures& program, const Figures& floorProgram)
+{
+    std::ofstream out(path);
+    out << "program\tmeasure\tvalue\tgap_ms\tafter_timeout\n";
+    for (const auto& [name, figures] : {std::pair{"sizematch", &program}, std::pair{"floor", &floorProgram}}) {
+        for (double ms : figures->startupMs)
+            out << name << "\tstartup_ms\t" << ms << "\t\t\n";
+        for (double kib : figures->peakKiB)
+            out << name << "\tpeak_kib\t" << kib << "\t\t\n";
+        for (std::size_t i = 0; i < figures->latencyMs.size(); ++i)
+            out << name << "\tlatency_ms\t" << figures->latencyMs[i] << '\t' << figures->gapsMs[i] << '\t'
+                << (figures->seenAfterTimeout[i] ? 1 : 0) << '\n';
+    }
+}
+
 Options parseOptions(int argc, char** argv)
 {
     Options options;
@@ -470,6 +493,8 @@ Options parseOptions(int argc, char** argv)
             options.seed = static_cast<unsigned>(std::stoul(value));
         else if (option == "--save-probe")
             options.saveProbe = value;
+        else if (option == "--raw")
+            options.raw = value;
         else if (option == "--save-dir")
             options.saveDir = value;
         else
@@ -477,7 +502,7 @@ Options parseOptions(int argc, char** argv)
     }
     if (options.program.empty() || options.floor.empty() || options.rounds < 1 || options.keys < options.rounds)
         throw std::runtime_error("usage: window_probe --program PATH --floor PATH [--rounds N] [--keys N] [--seed N] "
-                                 "[--save-probe PATH --save-dir DIR]");
+                                 "[--save-probe PATH --save-dir DIR] [--raw FILE]");
     return options;
 }
 
@@ -505,6 +530,9 @@ int main(int argc, char** argv)
                          program.startupMs.back(), floorProgram.startupMs.back(), program.peakKiB.back(),
                          floorProgram.peakKiB.back());
         }
+
+        if (!options.raw.empty())
+            writeRaw(options.raw, program, floorProgram);
 
         std::printf("| measure | sizematch | floor | ratio | target | met |\n");
         std::printf("|---|---|---|---|---|---|\n");

@@ -2,9 +2,14 @@
 // show the comparison picture at the comparison panel's place and to step
 // its square on Up and Down. It has no fields, fonts or layout; the window
 // bench measures the experiment window against it.
+//
+// With --size-field it also shows the size in a focused QLineEdit at the
+// size field's place, as the experiment window must: the bench's second
+// comparison, which tells the cost of that field from the rest.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -70,10 +75,16 @@ private:
 
 class FloorWindow : public QWidget {
 public:
-    FloorWindow() : m_panel(new FloorPanel(this))
+    explicit FloorWindow(bool withSizeField) : m_panel(new FloorPanel(this))
     {
         m_panel->setGeometry(512, 56, kSide, kSide);
         setFocusPolicy(Qt::StrongFocus);
+        if (withSizeField) {
+            m_field = new QLineEdit(QString::number(m_size), this);
+            m_field->setGeometry(524, 600, 73, 37);
+            m_field->installEventFilter(this);
+            m_field->setFocus();
+        }
         resize(1008, 699);
         move(4, 12);
     }
@@ -81,16 +92,33 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Up)
-            m_panel->step(+1);
-        else if (event->key() == Qt::Key_Down)
-            m_panel->step(-1);
-        else
+        if (!step(event->key()))
             QWidget::keyPressEvent(event);
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && step(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
+    bool step(int key)
+    {
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        const int delta = key == Qt::Key_Up ? +1 : -1;
+        m_size = std::clamp(m_size + delta, 0, 255);
+        if (m_field)
+            m_field->setText(QString::number(m_size));
+        m_panel->step(delta);
+        return true;
+    }
+
     FloorPanel* m_panel;
+    QLineEdit* m_field = nullptr;
+    int m_size = 30;
 };
 
 }  // namespace
@@ -98,7 +126,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    FloorWindow window;
+    FloorWindow window(QCoreApplication::arguments().contains(QStringLiteral("--size-field")));
     window.show();
     window.activateWindow();
     return application.exec();

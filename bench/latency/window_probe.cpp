@@ -6,7 +6,8 @@
 // of the ratios against their targets closes the run.
 //
 // Usage: window_probe --program PATH --floor PATH [--rounds N] [--keys N]
-//                     [--seed N] [--save-probe PATH --save-dir DIR] [--raw FILE]
+//                     [--seed N] [--floor-arg ARG] [--floor-name NAME]
+//                     [--save-probe PATH --save-dir DIR] [--raw FILE]
 // DISPLAY names the X server (24-bit, no window manager).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -288,7 +289,8 @@ private:
 // One started program; ended with SIGTERM when it goes out of scope.
 class Program {
 public:
-    explicit Program(const std::string& path)
+    // The path, and one argument when it is not empty.
+    Program(const std::string& path, const std::string& argument)
     {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -296,7 +298,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::vector<char> name(path.begin(), path.end());
         name.push_back('\0');
-        char* argv[] = {name.data(), nullptr};
+        std::vector<char> extra(argument.begin(), argument.end());
+        extra.push_back('\0');
+        char* argv[] = {name.data(), argument.empty() ? nullptr : extra.data(), nullptr};
         const int failed = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         if (failed != 0)
@@ -347,6 +351,8 @@ struct Figures {
 struct Options {
     std::string program;
     std::string floor;
+    std::string floorArgument;
+    std::string floorName = "floor";
     int rounds = 9;
     int keys = 200;
     unsigned seed = 1;
@@ -356,15 +362,15 @@ struct Options {
 };
 
 // One turn of one program: start-up, keys, peak memory.
-void runTurn(ScreenReader& screen, const std::string& path, const std::string& name, int keys, std::mt19937& random,
-             Figures* figures)
+void runTurn(ScreenReader& screen, const std::string& path, const std::string& argument, const std::string& name,
+             int keys, std::mt19937& random, Figures* figures)
 {
     const std::vector<std::uint32_t> startPicture = comparisonPicture(kStartSize);
     if (!screen.waitForOther(startPicture, Clock::now() + std::chrono::seconds(5)))
         throw std::runtime_error("the screen still shows a start picture before " + name + " starts");
 
     const Clock::time_point launched = Clock::now();
-    Program program(path);
+    Program program(path, argument);
     const auto shown = screen.waitFor(startPicture, launched + std::chrono::seconds(30));
     if (!shown)
         throw std::runtime_error(name + " did not show the start picture: " + screen.describeDifference(startPicture));
@@ -427,10 +433,8 @@ void printRow(const char* measure, double program, double floorValue, const char
 // The save probe prints "save <program us> <floor us> <count>" or "save unavailable ...".
 void printSaveRow(const Options& options)
 {
-    if (options.saveProbe.empty()) {
-        std::printf("| saving (median) | not measured | | | <= 1.5 | |\n");
+    if (options.saveProbe.empty())
         return;
-    }
     const std::string command = "QT_QPA_PLATFORM=offscreen '" + options.saveProbe + "' '" + options.saveDir + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -485,6 +489,10 @@ Options parseOptions(int argc, char** argv)
             options.program = value;
         else if (option == "--floor")
             options.floor = value;
+        else if (option == "--floor-arg")
+            options.floorArgument = value;
+        else if (option == "--floor-name")
+            options.floorName = value;
         else if (option == "--rounds")
             options.rounds = std::stoi(value);
         else if (option == "--keys")
@@ -501,8 +509,9 @@ Options parseOptions(int argc, char** argv)
             throw std::runtime_error("unknown option " + option);
     }
     if (options.program.empty() || options.floor.empty() || options.rounds < 1 || options.keys < options.rounds)
-        throw std::runtime_error("usage: window_probe --program PATH --floor PATH [--rounds N] [--keys N] [--seed N] "
-                                 "[--save-probe PATH --save-dir DIR] [--raw FILE]");
+        throw std::runtime_error(
+            "usage: window_probe --program PATH --floor PATH [--rounds N] [--keys N] [--seed N] "
+            "[--floor-arg ARG] [--floor-name NAME] [--save-probe PATH --save-dir DIR] [--raw FILE]");
     return options;
 }
 
@@ -518,14 +527,14 @@ int main(int argc, char** argv)
         Figures program, floorProgram;
 
         // One turn each, not counted, so that both start from a warm file cache.
-        runTurn(screen, options.program, "the program", 1, random, nullptr);
-        runTurn(screen, options.floor, "the floor", 1, random, nullptr);
+        runTurn(screen, options.program, {}, "the program", 1, random, nullptr);
+        runTurn(screen, options.floor, options.floorArgument, "the floor", 1, random, nullptr);
 
         for (int round = 0; round < options.rounds; ++round) {
             // The keys are spread evenly over the rounds.
             const int keys = options.keys * (round + 1) / options.rounds - options.keys * round / options.rounds;
-            runTurn(screen, options.program, "the program", keys, random, &program);
-            runTurn(screen, options.floor, "the floor", keys, random, &floorProgram);
+            runTurn(screen, options.program, {}, "the program", keys, random, &program);
+            runTurn(screen, options.floor, options.floorArgument, "the floor", keys, random, &floorProgram);
             std::fprintf(stderr, "round %d: start-up %.1f / %.1f ms, peak %.0f / %.0f KiB\n", round + 1,
                          program.startupMs.back(), floorProgram.startupMs.back(), program.peakKiB.back(),
                          floorProgram.peakKiB.back());
@@ -534,7 +543,7 @@ int main(int argc, char** argv)
         if (!options.raw.empty())
             writeRaw(options.raw, program, floorProgram);
 
-        std::printf("| measure | sizematch | floor | ratio | target | met |\n");
+        std::printf("| measure | sizematch | %s | ratio | target | met |\n", options.floorName.c_str());
         std::printf("|---|---|---|---|---|---|\n");
         printRow("start-up (median)", quantile(program.startupMs, 0.5), quantile(floorProgram.startupMs, 0.5), "ms",
                  1.5);

@@ -1,0 +1,133 @@
+// The floor for the window's speed: the least a Qt Widgets program does to
+// show the comparison picture at the comparison panel's place and to step
+// its square on Up and Down. It has no fields, fonts or layout; the window
+// bench measures the experiment window against it.
+//
+// With --size-field it also shows the size in a focused QLineEdit at the
+// size field's place, as the experiment window must: the bench's second
+// comparison, which tells the cost of that field from the rest.
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int kSide = 400;
+
+// White, a black frame, and the black outline of a square of the given side
+// centred on (200, 200) with the half rounded to even: the same picture as
+// the comparison panel with its default fields.
+void drawPicture(QImage& image, int side)
+{
+    image.fill(Qt::white);
+    const auto black = [&image](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            std::fill(row + left, row + right, 0xFF000000u);
+        }
+    };
+    black(0, 0, kSide, 1);
+    black(0, kSide - 1, kSide, kSide);
+    black(0, 0, 1, kSide);
+    black(kSide - 1, 0, kSide, kSide);
+    const int floorHalf = side / 2;
+    const int half = (side % 2 == 1 && floorHalf % 2 == 1) ? floorHalf + 1 : floorHalf;
+    const int low = 200 - half;
+    const int high = low + side;
+    if (side > 0) {
+        black(low, low, high, low + 1);
+        black(low, high - 1, high, high);
+        black(low, low, low + 1, high);
+        black(high - 1, low, high, high);
+    }
+}
+
+class FloorPanel : public QWidget {
+public:
+    explicit FloorPanel(QWidget* parent) : QWidget(parent), m_image(kSide, kSide, QImage::Format_RGB32)
+    {
+        drawPicture(m_image, m_side);
+    }
+
+    void step(int delta)
+    {
+        m_side = std::clamp(m_side + delta, 0, 255);
+        drawPicture(m_image, m_side);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), m_image);
+    }
+
+private:
+    QImage m_image;
+    int m_side = 30;
+};
+
+class FloorWindow : public QWidget {
+public:
+    explicit FloorWindow(bool withSizeField) : m_panel(new FloorPanel(this))
+    {
+        m_panel->setGeometry(512, 56, kSide, kSide);
+        setFocusPolicy(Qt::StrongFocus);
+        if (withSizeField) {
+            m_field = new QLineEdit(QString::number(m_size), this);
+            m_field->setGeometry(524, 600, 73, 37);
+            m_field->installEventFilter(this);
+            m_field->setFocus();
+        }
+        resize(1008, 699);
+        move(4, 12);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!step(event->key()))
+            QWidget::keyPressEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && step(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    bool step(int key)
+    {
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        const int delta = key == Qt::Key_Up ? +1 : -1;
+        m_size = std::clamp(m_size + delta, 0, 255);
+        if (m_field)
+            m_field->setText(QString::number(m_size));
+        m_panel->step(delta);
+        return true;
+    }
+
+    FloorPanel* m_panel;
+    QLineEdit* m_field = nullptr;
+    int m_size = 30;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    FloorWindow window(QCoreApplication::arguments().contains(QStringLiteral("--size-field")));
+    window.show();
+    window.activateWindow();
+    return application.exec();
+}

@@ -4,7 +4,7 @@ X input and checked on the screen's pixels.
 
     scenarios.py PROGRAM SCENARIO
 
-Exit status 0: passed; 1: failed; 77: skipped (the feature is not in this build).
+Exit status 0: passed; 1: failed.
 """
 
 import os
@@ -22,11 +22,6 @@ CLIENT = (4, 12, 1008, 699)
 TEST_PANEL = (88, 56)
 COMPARISON_PANEL = (512, 56)
 SIZE_FIELD = (524, 600, 73, 37)
-SKIPPED = 77
-
-
-class Skip(Exception):
-    pass
 
 
 def screen_point(client_x, client_y):
@@ -155,10 +150,7 @@ def save(session):
     def saved():
         return True if os.path.exists(target) else None
 
-    try:
-        wait_for("the saved file", saved, timeout=3.0)
-    except Failure:
-        raise Skip(f"the save button wrote no file at {target}: saving is not in this build") from None
+    wait_for("the saved file", saved, timeout=3.0)
     with open(target, "rb") as saved_file:
         content = saved_file.read()
     expected = pictures.bmp_bytes(test_panel())
@@ -192,9 +184,6 @@ def main(argv):
     session = XSession(argv[1])
     try:
         SCENARIOS[argv[2]](session)
-    except Skip as skip:
-        print(f"SKIPPED: {skip}")
-        return SKIPPED
     except Failure as failure:
         print(f"FAILED: {argv[2]}: {failure}")
         print(f"program output:\n{session.program_output() if session.program else ''}")

@@ -29,6 +29,7 @@
 
 #include "app/errors.h"
 #include "export/bmp.h"
+#include "scoped_file_size_limit.h"
 #include "stimulus/panel.h"
 
 namespace fs = std::filesystem;
@@ -194,24 +195,6 @@ public:
 
 private:
     mode_t m_previous;
-};
-
-// Lowers the soft file-size limit; the hard one stays, so it can be restored.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        m_ok = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~ScopedFileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_previous{};
-    bool m_ok = false;
 };
 
 // Root takes the effective ids of "nobody" for a while, so that permission

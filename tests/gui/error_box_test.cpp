@@ -5,41 +5,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "error_box_watcher.h"
 #include "gui_test_main.h"
 #include "shown_window.h"
 
 namespace {
-
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
-    Qt::WindowModality modality;
-};
-
-// While it lives, records every message box that becomes the active modal
-// widget and presses its OK button.
-class BoxCloser : public QObject {
-public:
-    BoxCloser()
-    {
-        connect(&m_poll, &QTimer::timeout, this, &BoxCloser::poll);
-        m_poll.start(10);
-    }
-    QList<SeenBox> seen;
-
-private:
-    void poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->windowModality()});
-        box->button(QMessageBox::Ok)->click();
-    }
-    QTimer m_poll;
-};
 
 enum class Action { ClickNextTrial, SpaceOnNextTrial, UpInSizeField, ClickOtherSeries, StepThenClickNextTrial };
 
@@ -98,7 +68,7 @@ private slots:
         bad->setText(text);
 
         {
-            BoxCloser closer;
+            ErrorBoxWatcher watcher;
             switch (action) {
             case Action::ClickNextTrial:
             case Action::StepThenClickNextTrial:
@@ -115,8 +85,8 @@ private slots:
                 QTest::mouseClick(form.RadioGroup1->item(1), Qt::LeftButton);
                 break;
             }
-            QCOMPARE(closer.seen.size(), 1);
-            const SeenBox& box = closer.seen.front();
+            QCOMPARE(watcher.boxes().size(), 1u);
+            const ErrorBoxWatcher::Box& box = watcher.boxes().front();
             // The application title: this test program's file name.
             QCOMPARE(box.title, QStringLiteral("error_box_test"));
             QCOMPARE(box.text, message);
@@ -130,10 +100,10 @@ private slots:
         QTRY_VERIFY(form.isActiveWindow());
         QCOMPARE(nameOf(form, QApplication::focusWidget()), focused);
         bad->setText(QStringLiteral("%1").arg(field == "Edit1" ? 60 : 100));
-        BoxCloser closer;
+        ErrorBoxWatcher watcher;
         form.Button1->setFocus(Qt::TabFocusReason);
         QTest::keyClick(form.Button1, Qt::Key_Return);
-        QVERIFY(closer.seen.isEmpty());
+        QVERIFY(watcher.boxes().empty());
         const TEdit* start = form.RadioGroup1->ItemIndex() == 0 ? form.Edit4 : form.Edit13;
         QCOMPARE(form.SpinEdit1->text(), start->text());
         QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);

@@ -13,9 +13,11 @@
 #include <optional>
 
 #include "app/form1.h"
+#include "error_box_watcher.h"
 #include "export/bmp.h"
 #include "export/save_file.h"
 #include "gui_test_main.h"
+#include "scoped_file_size_limit.h"
 
 namespace {
 
@@ -92,60 +94,6 @@ QStringList namesIn(const QString& directory)
 }
 
 // Lowers the soft file-size limit while in scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        m_ok = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_previous{};
-    bool m_ok = false;
-};
-
-// ---- the error box ---------------------------------------------------------
-
-struct ShownBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-// Watches for message boxes from before an action until it goes out of
-// scope: notes each box and presses its OK button, so a second box is seen
-// as well as the first.
-class BoxCatcher {
-public:
-    BoxCatcher()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { closeShownBox(); });
-        m_timer.start();
-    }
-    const QList<ShownBox>& boxes() const { return m_boxes; }
-
-private:
-    void closeShownBox()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        m_boxes.append({box->windowTitle(), box->text(), box->icon()});
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QTimer m_timer;
-    QList<ShownBox> m_boxes;
-};
-
 enum class Setup { Nothing, Directory, ReadOnlyFile };
 
 }  // namespace
@@ -165,17 +113,17 @@ class SaveTest : public QObject {
     QString work() const { return m_work->path(); }
 
     // Clicks the save button with the path typed in Edit3; the boxes it showed.
-    QList<ShownBox> clickSave(const QString& typed)
+    std::vector<ErrorBoxWatcher::Box> clickSave(const QString& typed)
     {
         m_form->Edit3->setText(typed);
         return clickWatched(m_form->Button3);
     }
 
-    QList<ShownBox> clickWatched(QWidget* button)
+    std::vector<ErrorBoxWatcher::Box> clickWatched(QWidget* button)
     {
-        QList<ShownBox> boxes;
+        std::vector<ErrorBoxWatcher::Box> boxes;
         {
-            BoxCatcher catcher;
+            ErrorBoxWatcher catcher;
             QTest::mouseClick(button, Qt::LeftButton);
             QTest::qWait(30);  // time for a box that came late
             boxes = catcher.boxes();
@@ -197,7 +145,7 @@ class SaveTest : public QObject {
         m_form->Edit5->setText(QString::number(qRed(square)));
         m_form->Edit8->setText(QString::number(qGreen(square)));
         m_form->Edit10->setText(QString::number(qBlue(square)));
-        return clickWatched(m_form->Button1).isEmpty();
+        return clickWatched(m_form->Button1).empty();
     }
 
     // The test panel's raster as a BMP file, made by the encoder directly.
@@ -243,7 +191,7 @@ private slots:
     void defaultPictureLandsInTheHomeDirectory()
     {
         QCOMPARE(m_form->Edit3->text(), QStringLiteral("c:\\stimulus.bmp"));
-        QVERIFY(clickWatched(m_form->Button3).isEmpty());
+        QVERIFY(clickWatched(m_form->Button3).empty());
 
         QCOMPARE(namesIn(home()), QStringList{QStringLiteral("stimulus.bmp")});
         QCOMPARE(namesIn(work()), QStringList{});
@@ -275,7 +223,7 @@ private slots:
         // covers 150 … 249, as the default one covers 170 … 228.
         QVERIFY(drawTrial(QStringLiteral("101"), qRgb(12, 200, 34), qRgb(250, 128, 3)));
         const QString path = work() + QStringLiteral("/trial.bmp");
-        QVERIFY(clickSave(path).isEmpty());
+        QVERIFY(clickSave(path).empty());
 
         const QByteArray file = readFile(path);
         QCOMPARE(file.size(), kFileBytes);
@@ -295,11 +243,11 @@ private slots:
         m_form->Edit7->setText(QStringLiteral("255"));
         m_form->Edit9->setText(QStringLiteral("0"));
         m_form->Edit1->setText(QStringLiteral("x"));
-        const QList<ShownBox> trialBoxes = clickWatched(m_form->Button1);
-        QCOMPARE(trialBoxes.size(), 1);
+        const std::vector<ErrorBoxWatcher::Box> trialBoxes = clickWatched(m_form->Button1);
+        QCOMPARE(trialBoxes.size(), 1u);
         QCOMPARE(trialBoxes[0].text, QStringLiteral("'x' は整数ではありません."));
 
-        QVERIFY(clickSave(QStringLiteral("partial.bmp")).isEmpty());
+        QVERIFY(clickSave(QStringLiteral("partial.bmp")).empty());
         const QByteArray file = readFile(work() + QStringLiteral("/partial.bmp"));
         QCOMPARE(file.size(), kFileBytes);
         QCOMPARE(pixelBytes(file, 200, 200), bgrOf(qRgb(0, 255, 0)));
@@ -310,7 +258,7 @@ private slots:
 
     void savingAgainWithoutATrialGivesTheSameBytesWhateverTheName()
     {
-        QVERIFY(clickSave(QStringLiteral("first.bmp")).isEmpty());
+        QVERIFY(clickSave(QStringLiteral("first.bmp")).empty());
         const QByteArray first = readFile(work() + QStringLiteral("/first.bmp"));
         QCOMPARE(first.size(), kFileBytes);
 
@@ -319,14 +267,14 @@ private slots:
         const QStringList names{QStringLiteral("first.bmp"), QStringLiteral("picture.png"),
                                 QStringLiteral("PICTURE.BMP.txt"), QStringLiteral("noextension")};
         for (const QString& name : names) {
-            QVERIFY2(clickSave(name).isEmpty(), qPrintable(name));
+            QVERIFY2(clickSave(name).empty(), qPrintable(name));
             QVERIFY2(readFile(work() + '/' + name) == first, qPrintable(name));
         }
         QCOMPARE(namesIn(work()).size(), names.size());
 
         // After a trial the same path gets the new picture.
-        QVERIFY(clickWatched(m_form->Button1).isEmpty());
-        QVERIFY(clickSave(QStringLiteral("first.bmp")).isEmpty());
+        QVERIFY(clickWatched(m_form->Button1).empty());
+        QVERIFY(clickSave(QStringLiteral("first.bmp")).empty());
         const QByteArray second = readFile(work() + QStringLiteral("/first.bmp"));
         QVERIFY(second != first);
         QCOMPARE(second, encodeBmpOfPanel());
@@ -335,7 +283,7 @@ private slots:
 
     void aBareNameLandsInTheCurrentDirectory()
     {
-        QVERIFY(clickSave(QStringLiteral("bare.bmp")).isEmpty());
+        QVERIFY(clickSave(QStringLiteral("bare.bmp")).empty());
         QCOMPARE(namesIn(work()), QStringList{QStringLiteral("bare.bmp")});
         QCOMPARE(namesIn(home()), QStringList{});
         QCOMPARE(readFile(work() + QStringLiteral("/bare.bmp")), encodeBmpOfPanel());
@@ -346,7 +294,7 @@ private slots:
         QTest::keyClick(m_form->SpinEdit1, Qt::Key_Up);
         QCOMPARE(m_form->SpinEdit1->text(), QStringLiteral("31"));
         m_form->Edit1->setText(QStringLiteral("100"));
-        QVERIFY(clickSave(QStringLiteral("before.bmp")).isEmpty());
+        QVERIFY(clickSave(QStringLiteral("before.bmp")).empty());
         QCOMPARE(pixelBytes(readFile(work() + QStringLiteral("/before.bmp")), 160, 160), kBlue);
         QCOMPARE(QApplication::focusWidget(), m_form->Button1);
 
@@ -393,9 +341,9 @@ private slots:
         const auto homeBefore = snapshot(home());
         QCOMPARE(QApplication::focusWidget(), m_form->SpinEdit1);
 
-        const QList<ShownBox> boxes = clickSave(typed);
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].caption, QStringLiteral("save_test"));
+        const std::vector<ErrorBoxWatcher::Box> boxes = clickSave(typed);
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].title, QStringLiteral("save_test"));
         QCOMPARE(boxes[0].text, message);
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QVERIFY(snapshot(work()) == workBefore);
@@ -423,25 +371,25 @@ private slots:
         ignoreFileSizeSignal();
 
         // The earlier file is a save of another picture than the one now shown.
-        QVERIFY(clickSave(QStringLiteral("earlier.bmp")).isEmpty());
+        QVERIFY(clickSave(QStringLiteral("earlier.bmp")).empty());
         QCOMPARE(readFile(work() + QStringLiteral("/earlier.bmp")).size(), kFileBytes);
         QVERIFY(drawTrial(QStringLiteral("100"), qRgb(0, 0, 255), qRgb(255, 0, 0)));
         QCOMPARE(QApplication::focusWidget(), m_form->SpinEdit1);
         const auto workBefore = snapshot(work());
         const auto homeBefore = snapshot(home());
 
-        QList<ShownBox> boxes;
+        std::vector<ErrorBoxWatcher::Box> boxes;
         {
             // Room for the headers and part of the pixels: the write stops in the middle.
-            std::optional<FileSizeLimit> limit;
+            std::optional<ScopedFileSizeLimit> limit;
             if (limited) {
                 limit.emplace(100000);
                 QVERIFY(limit->ok());
             }
             boxes = clickSave(typed);
         }
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].caption, QStringLiteral("save_test"));
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].title, QStringLiteral("save_test"));
         QCOMPARE(boxes[0].text, QStringLiteral("ストリームへの書き込みエラー."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QVERIFY(snapshot(work()) == workBefore);
@@ -450,7 +398,7 @@ private slots:
 
         // Without the limit the same save goes through.
         if (limited) {
-            QVERIFY(clickSave(typed).isEmpty());
+            QVERIFY(clickSave(typed).empty());
             QCOMPARE(readFile(work() + '/' + typed), encodeBmpOfPanel());
         }
     }

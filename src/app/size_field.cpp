@@ -1,7 +1,6 @@
 #include "app/size_field.h"
 
 #include <QApplication>
-#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -249,21 +248,6 @@ void TSpinEdit::mousePressEvent(QMouseEvent* event)
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     TEdit::mousePressEvent(event);
-}
-
-void TSpinEdit::dragEnterEvent(QDragEnterEvent* event)
-{
-    event->ignore();
-}
-
-void TSpinEdit::dragMoveEvent(QDragMoveEvent* event)
-{
-    event->ignore();
-}
-
-void TSpinEdit::dropEvent(QDropEvent* event)
-{
-    event->ignore();
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)

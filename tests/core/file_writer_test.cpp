@@ -258,9 +258,15 @@ public:
     }
     void xattr(const std::string& name, const std::string& key, const std::string& value) const
     {
-        if (::setxattr(at(name).c_str(), key.c_str(), value.data(), value.size(), 0) != 0)
+        if (::setxattr(at(name).c_str(), key.c_str(), value.data(), value.size(), 0) == 0)
+            return;
+        if (errno == ENOTSUP)
+            m_unsupported = "the file system under " + m_root + " has no " + key;
+        else
             ADD_FAILURE() << "cannot set " << key << " on " << name << ": " << std::strerror(errno);
     }
+    // Why the set-up could not be made here; empty when it could.
+    const std::string& unsupported() const { return m_unsupported; }
 
 private:
     void own(const std::string& name, mode_t mode, uid_t owner, gid_t group) const
@@ -270,7 +276,17 @@ private:
     }
 
     std::string m_root;
+    mutable std::string m_unsupported;
 };
+
+bool supportsUnnamedFiles(const std::string& directory)
+{
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 bool runningAsRoot()
 {
@@ -356,6 +372,11 @@ TEST_P(FileWriterTable, EndsAsExpected)
     TestDirectory directory;
     if (c.setUp)
         c.setUp(directory);
+    if (!directory.unsupported().empty())
+        GTEST_SKIP() << directory.unsupported();
+    // Only an unnamed temporary file vanishes with a killed save.
+    if (c.ending == Ending::Killed && !supportsUnnamedFiles(directory.root()))
+        GTEST_SKIP() << "the file system under " << directory.root() << " has no O_TMPFILE";
     const Snapshot before = snapshot(directory.root());
     const ino_t inodeBefore = inodeOf(directory.at(c.file));
 
@@ -597,9 +618,9 @@ PipeCase openPipe(const std::string& path, std::size_t payloadOverCapacity)
 }
 
 // Writes to the pipe in a child that ignores SIGPIPE as the program does;
-// the child's exit code is the outcome, or 20 when the writer never let its
-// caller run while it waited.
-pid_t startPipeWriter(const std::string& path, const std::string& payload, int readerToClose)
+// the child's exit code is the outcome, or 20 when the writer was to wait
+// but never let its caller run meanwhile.
+pid_t startPipeWriter(const std::string& path, const std::string& payload, int readerToClose, bool mustWait = false)
 {
     return startChild([&] {
         ::close(readerToClose);  // the reader is the parent's alone
@@ -608,7 +629,7 @@ pid_t startPipeWriter(const std::string& path, const std::string& payload, int r
         FileWriterOptions options;
         options.whileWaiting = [&waits] { ++waits; };
         const WriteOutcome outcome = writeWholeFile(path, bytesOf(payload), options);
-        return outcome != WriteOutcome::Written && waits == 0 ? 20 : static_cast<int>(outcome);
+        return mustWait && waits == 0 ? 20 : static_cast<int>(outcome);
     });
 }
 
@@ -646,7 +667,7 @@ TEST_F(FileWriterPipes, AReaderThatNeverReadsFailsTheWriteAfterAFewSeconds)
 {
     const PipeCase pipe = openPipe(m_path, 1);
     const auto start = std::chrono::steady_clock::now();
-    const int code = waitChild(startPipeWriter(m_path, pipe.payload, pipe.reader));
+    const int code = waitChild(startPipeWriter(m_path, pipe.payload, pipe.reader, true));
     const double seconds = secondsSince(start);
     ::close(pipe.reader);
     EXPECT_EQ(code, static_cast<int>(WriteOutcome::CannotWrite));

@@ -118,6 +118,8 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
         return WriteOutcome::CannotWrite;
+    // A file that the open has just created holds nothing to keep: it is
+    // written in place.
     const bool written = S_ISREG(status.st_mode)
                              ? (fits && !absent && replaceAtomically(path, file.get(), status, bytes, options)) ||
                                    writeInPlace(file.get(), status, bytes)

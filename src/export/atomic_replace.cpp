@@ -142,24 +142,27 @@ bool isMountRoot(int fd)
 
 }  // namespace
 
-bool createAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const FileWriterOptions& options)
+CreateResult createAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                              const FileWriterOptions& options)
 {
     // Without an unnamed file a new file is simply created, as it would be.
     if (!options.useUnnamedTemporary)
-        return false;
+        return CreateResult::NotPossible;
     const auto place = placeOf(path);
     if (!place)
-        return false;
+        return CreateResult::NotPossible;
     // 0666 less the umask (or the directory's default ACL), as for any new file.
     UniqueFd file(::openat(place->directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!file)
-        return false;
+        return CreateResult::NotPossible;
     reachStage(options, WriteStage::TemporaryCreated);
-    if (!writeAllAt(file.get(), bytes, 0) || !flushToDisk(file.get()))
-        return false;
+    if (!fitsFileSizeLimit(bytes.size()) || !writeAllAt(file.get(), bytes, 0) || !flushToDisk(file.get()))
+        return CreateResult::BytesRefused;
     reachStage(options, WriteStage::TemporaryComplete);
-    return ::linkat(AT_FDCWD, procPath(file.get()).c_str(), place->directory.get(), place->name.c_str(),
-                    AT_SYMLINK_FOLLOW) == 0;
+    if (::linkat(AT_FDCWD, procPath(file.get()).c_str(), place->directory.get(), place->name.c_str(),
+                 AT_SYMLINK_FOLLOW) != 0)
+        return CreateResult::NotPossible;
+    return CreateResult::Created;
 }
 
 bool replaceAtomically(const std::string& path, int fd, const struct stat& status, std::span<const std::uint8_t> bytes,

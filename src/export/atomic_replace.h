@@ -12,9 +12,17 @@
 
 #include "export/file_writer.h"
 
+enum class CreateResult {
+    Created,
+    BytesRefused,  // the directory takes a file but not these bytes; nothing is left
+    NotPossible,   // no unnamed file here, or something took the name meanwhile
+};
+
 // Creates the file at path, where nothing is, from an unnamed temporary file.
-// False also where something took the name meanwhile.
-bool createAtomically(const std::string& path, std::span<const std::uint8_t> bytes, const FileWriterOptions& options);
+// Where the bytes are refused no file is left behind: a failed save does not
+// leave a file that was not there before.
+CreateResult createAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                              const FileWriterOptions& options);
 
 // Replaces the regular file that path names and fd has open (status is its
 // fstat) when that is invisible: one link, owned by us, the name itself and

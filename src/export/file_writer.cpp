@@ -96,6 +96,13 @@ bool writeInPlace(int fd, const struct stat& status, std::span<const std::uint8_
     return writeAllAt(fd, bytes, 0) && ::ftruncate(fd, size) == 0 && flushToDisk(fd);
 }
 
+// A file without any write permission bit is read-only, even to root, whom
+// the kernel would let write it.
+bool anyoneMayWrite(const struct stat& status)
+{
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
 }  // namespace
 
 WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,
@@ -105,12 +112,18 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
     if (path.find('\0') != std::string::npos)
         return WriteOutcome::CannotOpen;
 
-    // Over a file-size limit the temporary file cannot be written either.
-    const bool fits = fitsFileSizeLimit(bytes.size());
     struct stat entry {};
     const bool absent = ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
-    if (fits && absent && createAtomically(path, bytes, options))
-        return WriteOutcome::Written;
+    if (absent) {
+        switch (createAtomically(path, bytes, options)) {
+        case CreateResult::Created:
+            return WriteOutcome::Written;
+        case CreateResult::BytesRefused:
+            return WriteOutcome::CannotWrite;
+        case CreateResult::NotPossible:
+            break;
+        }
+    }
 
     UniqueFd file = openAsPlainOverwrite(path, options);
     if (!file)
@@ -118,11 +131,18 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
         return WriteOutcome::CannotWrite;
-    // A file that the open has just created holds nothing to keep: it is
-    // written in place.
-    const bool written = S_ISREG(status.st_mode)
-                             ? (fits && !absent && replaceAtomically(path, file.get(), status, bytes, options)) ||
-                                   writeInPlace(file.get(), status, bytes)
-                             : writeStream(file.get(), bytes, options);
+    bool written = false;
+    if (!S_ISREG(status.st_mode)) {
+        written = writeStream(file.get(), bytes, options);
+    } else if (absent) {
+        // A file that the open has just created holds nothing to keep.
+        written = writeInPlace(file.get(), status, bytes);
+    } else {
+        if (!anyoneMayWrite(status))
+            return WriteOutcome::CannotOpen;
+        // Over a file-size limit a temporary file could not be written either.
+        written = (fitsFileSizeLimit(bytes.size()) && replaceAtomically(path, file.get(), status, bytes, options)) ||
+                  writeInPlace(file.get(), status, bytes);
+    }
     return written && file.close() ? WriteOutcome::Written : WriteOutcome::CannotWrite;
 }

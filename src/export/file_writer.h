@@ -7,7 +7,8 @@
 // so it succeeds and fails where that would, and every link is followed by
 // the kernel with all of its protections. What happens then:
 // - Nothing at the path: the bytes go to an unnamed temporary file in the
-//   directory, flushed, which then takes the name. A kill leaves nothing.
+//   directory, flushed, which then takes the name. A kill, or bytes the
+//   file system refuses, leave nothing.
 //   Where the file system has no unnamed files, the file is created as the
 //   plain overwrite creates it and written in place.
 // - A regular file with one link, owned by us, named directly (not through a
@@ -17,6 +18,8 @@
 //   where the file system has none, named with a random name and created
 //   0600) that gets those attributes, is flushed and is then renamed over it.
 //   At any moment the name holds the earlier file or the new one.
+// - A regular file without any write permission bit is read-only: it cannot
+//   be opened for writing, even by root.
 // - Any other regular file, or where the atomic route fails on the way:
 //   written in place without truncating first. Room for a file that grows is
 //   reserved before the first byte is written, so that a full disk or a

@@ -458,8 +458,6 @@ const WriterCase kWriterCases[] = {
          d.xattr("acl", "system.posix_acl_default", kAclForNobody);
      },
      "acl/a", Ending::Written, Route::Replaced},
-    {"RootWritesAFileWithoutWriteBitsAsThePlainOpenDoes", User::Root, earlierFile("a", 0444), "a", Ending::Written,
-     Route::Replaced},
 
     // Written in place: the atomic route would show.
     {"UnwritableDirectoryWritableFile", User::Nobody,
@@ -550,6 +548,7 @@ const WriterCase kWriterCases[] = {
      [](FileWriterOptions& options) { options.useUnnamedTemporary = false; }},
 
     // Files that cannot be opened for writing: nothing changes.
+    {"ReadOnlyFileEvenForRoot", User::Root, earlierFile("a", 0444), "a", Ending::CannotOpen, Route::Unchanged},
     {"ReadOnlyFile", User::Nobody, nobodysFile([](const TestDirectory& d) { ::chmod(d.at("mine/a").c_str(), 0444); }),
      "mine/a", Ending::CannotOpen, Route::Unchanged},
     {"LinkToAFileWeMayNotWrite", User::Nobody,
@@ -583,14 +582,14 @@ const WriterCase kWriterCases[] = {
      {},
      {},
      2},
-    {"FileSizeLimitBelowANewFile",
+    {"FileSizeLimitBelowANewFileLeavesNoFile",
      User::Root,
      {},
      "a",
      Ending::CannotWrite,
-     Route::Created,
+     Route::Unchanged,
      "a",
-     [](Snapshot& s) { s["a"].content = ""; },
+     {},
      {},
      2},
 };
@@ -858,6 +857,8 @@ TEST(FileWriterMounts, AFullFileSystem)
             return complain("the growing file's earlier contents were touched");
         if (writeWholeFile(full + "/new", bytesOf(newPage + newPage)) != WriteOutcome::CannotWrite)
             return complain("a new file did not fail on a full file system");
+        if (fs::exists(full + "/new"))
+            return complain("a failed new file was left behind");
         return 0;
     });
     if (code == kNoMountNamespace)

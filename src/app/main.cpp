@@ -30,6 +30,7 @@ int main(int argc, char** argv)
 {
     keepPixelsUnscaled();
     ignoreFileSizeSignal();  // a file-size limit then fails a save instead of ending the program
+    ignoreBrokenPipeSignal();
     Application application(argc, argv);
     application.setQuitOnLastWindowClosed(false);  // the window's close ends the program
     installWindowFontSubstitute();

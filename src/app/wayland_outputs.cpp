@@ -35,7 +35,7 @@ void outputScale(void* data, wl_output*, std::int32_t factor)
 }
 void outputName(void*, wl_output*, const char*) {}
 void outputDescription(void*, wl_output*, const char*) {}
-const wl_output_listener outputListener{outputGeometry, outputMode,  outputDone,
+const wl_output_listener outputListener{outputGeometry, outputMode, outputDone,
                                         outputScale,    outputName, outputDescription};
 
 void xdgPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}

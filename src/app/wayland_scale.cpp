@@ -1,12 +1,12 @@
 #include "app/wayland_scale.h"
 
 #include <QCoreApplication>
-#include <cstdlib>
 #include <QDir>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 
 #include "app/output_scale.h"
 #include "app/wayland_outputs.h"

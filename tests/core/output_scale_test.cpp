@@ -49,7 +49,8 @@ struct PlatformCase {
 void PrintTo(const PlatformCase& c, std::ostream* os)
 {
     *os << "QT_QPA_PLATFORM " << (c.platform ? c.platform : "unset") << ", WAYLAND_DISPLAY "
-        << (c.waylandDisplay ? c.waylandDisplay : "unset") << ", XDG_SESSION_TYPE " << (c.session ? c.session : "unset");
+        << (c.waylandDisplay ? c.waylandDisplay : "unset") << ", XDG_SESSION_TYPE "
+        << (c.session ? c.session : "unset");
 }
 
 class QtPlatform : public testing::TestWithParam<PlatformCase> {};

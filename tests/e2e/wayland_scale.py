@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """The program on a Wayland compositor at an output scale: each panel's raster
-one image pixel per screen pixel, in exact colours.
+one image pixel per screen pixel, in exact colours, and the layout in screen
+pixels as the desktop's text size makes it.
 
-    wayland_scale.py PROGRAM SCALE
+    wayland_scale.py PROGRAM SCALE [TEXT_DPI]
 
 Starts a private headless Weston at the given output scale, starts the program
 there, finds the first pictures of both panels by colour in the compositor's
 output and compares them pixel for pixel with the pictures the program must
-show. Exit status 0: passed; 1: failed.
+show; the comparison panel must stand where the layout puts it, 424 screen
+pixels right of the test panel, or that distance scaled by the text height,
+and a panel scaled with the layout has a raster of its scaled size.
+TEXT_DPI gives the desktop a text size through QT_FONT_DPI, which Qt's Wayland
+plugin takes as the screen's logical resolution. Exit status 0: passed; 1: failed.
 """
 
 import signal
@@ -19,6 +24,18 @@ from weston_session import WestonSession
 from xsession import Failure, wait_for
 
 SCREEN = (1120, 900)  # in screen pixels, at every scale
+SCALED_SCREEN = (1400, 1000)  # room for the window scaled by a larger text
+PANEL_DISTANCE = 512 - 88  # from the test panel's left edge to the comparison panel's
+
+
+def window_font_pixels(dpi):
+    """The window font's height at a logical resolution: 19 scaled and rounded, halves up."""
+    return (19 * dpi + 48) // 96
+
+
+def scaled(length, text_height):
+    """A designed length scaled by text height / 19, rounded to the nearest pixel, halves up."""
+    return (length * text_height + 9) // 19
 
 
 def run_start(picture, y, colour, start, minimum=100):
@@ -64,41 +81,52 @@ class Found:
             inner_height += 1
         self.test_at = (inner_left - self.frame, y - self.frame)
         self.test_size = (inner_width + 2 * self.frame, inner_height + 2 * self.frame)
-        red = [x for x in range(inner_left, inner_left + inner_width) if shot.pixel(x, y + inner_height // 2) == RED]
-        self.red_side = len(red)
-        self.test_colours = len({shot.pixel(x, row) for row in range(y, y + inner_height)
-                                 for x in range(inner_left, inner_left + inner_width)})
+        inside = (inner_left, y, inner_width, inner_height)
+        # Red is the only colour inside the frame with full red; black and blue have none.
+        red_rows = [row.count(255) for row in self.rows(0, *inside) if 255 in row]
+        self.red = (max(red_rows), len(red_rows)) if red_rows else (0, 0)
+        planes = [self.rows(channel, *inside) for channel in range(3)]
+        self.test_colours = len({pixel for red, green, blue in zip(*planes) for pixel in zip(red, green, blue)})
         white = run_start(shot, y, WHITE, inner_left + inner_width)
         self.comparison_at = (white[0] - self.frame, self.test_at[1]) if white else None
-        middle = y + inner_height // 2
-        outline = [x for x in range(white[0], white[0] + white[1]) if shot.pixel(x, middle) == BLACK] if white else []
-        self.outline = outline[-1] - outline[0] + 1 if outline else 0
-        self.line = black_run(shot, outline[0], middle, 1, 0) if outline else 0
+        self.outline = (0, 0)
+        if white:
+            # Black is the only colour inside the frame without red: each row's count of it.
+            black = [row.count(0) for row in self.rows(0, white[0], y, white[1], inner_height) if 0 in row]
+            if black:
+                self.outline = (max(black), black[len(black) // 2] // 2)
 
-    def crop(self, at):
-        """The panel-sized picture at a panel's top-left corner, or None where it is not on the screen."""
-        if at is None or at[0] + PANEL > self.shot.width or at[1] + PANEL > self.shot.height:
+    def rows(self, channel, left, top, width, height):
+        """One channel's rows of a rectangle."""
+        plane = self.shot.planes[channel]
+        return [bytes(plane[y * self.shot.width + left:y * self.shot.width + left + width])
+                for y in range(top, top + height)]
+
+    def crop(self, at, side):
+        """The square picture at a panel's top-left corner, or None where it is not wholly on the screen."""
+        if at is None or at[0] + side > self.shot.width or at[1] + side > self.shot.height:
             return None
         left, top = at
         planes = [bytearray() for _ in range(3)]
-        for y in range(top, top + PANEL):
+        for y in range(top, top + side):
             start = y * self.shot.width + left
             for plane, source in zip(planes, self.shot.planes):
-                plane += source[start:start + PANEL]
-        return Picture(PANEL, PANEL, planes)
+                plane += source[start:start + side]
+        return Picture(side, side, planes)
 
     def __str__(self):
         test = (f"test panel {self.test_size[0]} x {self.test_size[1]} at {self.test_at} with a {self.frame}-pixel "
-                f"frame, red square {self.red_side} pixels, {self.test_colours} colours inside the frame")
+                f"frame, red square {self.red[0]} x {self.red[1]}, {self.test_colours} colours inside the frame")
         if self.comparison_at is None:
             return test + "; no white comparison surround on the screen right of it"
-        return test + f"; comparison outline {self.outline} pixels across, its lines {self.line} pixels"
+        return test + f"; comparison outline {self.outline[0]} pixels across, its lines {self.outline[1]} pixels"
 
 
-def check_panels(session):
-    """Waits until both panels show exactly the first trial's pictures; returns what was found."""
+def check_panels(session, side, distance):
+    """Waits until both panels, of the given side, show exactly the first trial's
+    pictures, the given distance apart; returns what was found."""
     last = ["nothing found"]
-    expected = {"test": test_panel(), "comparison": comparison_panel(30)}
+    expected = {"test": test_panel(panel=side), "comparison": comparison_panel(30, panel=side)}
 
     def probe():
         if session.program.poll() is not None:
@@ -110,39 +138,47 @@ def check_panels(session):
             return None
         differences = []
         for name, at in (("test", found.test_at), ("comparison", found.comparison_at)):
-            shown = found.crop(at)
+            shown = found.crop(at, side)
             difference = "not wholly on the screen" if shown is None else shown.difference(expected[name])
             if difference:
                 differences.append(f"{name} panel: {difference}")
+        if found.comparison_at and found.comparison_at[0] - found.test_at[0] != distance:
+            differences.append(f"the comparison panel stands {found.comparison_at[0] - found.test_at[0]} pixels "
+                               f"right of the test panel, expected {distance}")
         last[0] = f"{found}; " + "; ".join(differences) if differences else str(found)
         return found if not differences else None
 
     try:
-        return wait_for("both panels' first pictures", probe, timeout=20.0, interval=0.2)
+        return wait_for("both panels' first pictures", probe, timeout=30.0, interval=0.2)
     except Failure as failure:
         raise Failure(f"{failure}; last seen: {last[0]}") from None
 
 
 def main(argv):
-    if len(argv) != 3 or not argv[2].isdigit() or int(argv[2]) < 1:
-        print(f"usage: {argv[0]} PROGRAM SCALE", file=sys.stderr)
+    if len(argv) not in (3, 4) or not all(a.isdigit() and int(a) >= 1 for a in argv[2:]):
+        print(f"usage: {argv[0]} PROGRAM SCALE [TEXT_DPI]", file=sys.stderr)
         return 2
     scale = int(argv[2])
+    dpi = int(argv[3]) if len(argv) == 4 else None
+    case = f"output scale {scale}" + (f", text at {dpi} dpi" if dpi else "")
+    text_height = window_font_pixels(dpi) if dpi else 19
+    side, distance = scaled(PANEL, text_height), scaled(PANEL_DISTANCE, text_height)
+    screen = SCALED_SCREEN if dpi else SCREEN
     began = time.monotonic()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    session = WestonSession(argv[1], scale, (SCREEN[0] // scale, SCREEN[1] // scale))
+    session = WestonSession(argv[1], scale, (screen[0] // scale, screen[1] // scale))
     try:
-        session.start_program()
-        found = check_panels(session)
-        print(f"output scale {scale}: {found}")
+        session.start_program({"QT_FONT_DPI": str(dpi)} if dpi else {})
+        found = check_panels(session, side, distance)
+        print(f"{case}: {found}; comparison panel {distance} pixels right of the test panel")
     except Failure as failure:
-        print(f"FAILED: output scale {scale}: {failure}")
+        print(f"FAILED: {case}: {failure}")
         if session.program:
             print(f"program output:\n{session.log(session.program_log)}")
         return 1
     finally:
         session.close()
-    print(f"passed: output scale {scale} in {time.monotonic() - began:.1f} s")
+    print(f"passed: {case} in {time.monotonic() - began:.1f} s")
     return 0
 
 

@@ -46,10 +46,12 @@ class WestonSession:
             raise Failure(f"weston ended with {self.compositor.returncode}:\n{self.log(self.compositor_log)}")
         return True if os.path.exists(os.path.join(self.runtime, self.socket)) else None
 
-    def start_program(self):
-        """Starts the program as a Wayland desktop starts it: its session's variables, no arguments."""
+    def start_program(self, desktop=None):
+        """Starts the program as a Wayland desktop starts it: its session's variables and those
+        the desktop adds, no arguments."""
         with open(self.program_log, "wb") as log:
-            self.program = subprocess.Popen([self.program_path], env=dict(self.env, XDG_SESSION_TYPE="wayland"),
+            self.program = subprocess.Popen([self.program_path],
+                                            env=dict(self.env, XDG_SESSION_TYPE="wayland", **(desktop or {})),
                                             cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                             preexec_fn=_die_with_parent)
         return self.program

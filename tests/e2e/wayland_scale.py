@@ -3,10 +3,11 @@
 one image pixel per screen pixel, in exact colours, and the layout in screen
 pixels as the desktop's text size makes it.
 
-    wayland_scale.py PROGRAM SCALE [TEXT_DPI]
+    wayland_scale.py PROGRAM SCALE[,SCALE...] [TEXT_DPI]
 
-Starts a private headless Weston at the given output scale, starts the program
-there, finds the first pictures of both panels by colour in the compositor's
+Starts a private Weston with one output at each scale given (headless for one,
+several side by side where the window then opens on the last), starts the
+program there, finds the first pictures of both panels by colour in the compositor's
 output and compares them pixel for pixel with the pictures the program must
 show; the comparison panel must stand where the layout puts it, 424 screen
 pixels right of the test panel, or that distance scaled by the text height,
@@ -25,6 +26,9 @@ from xsession import Failure, wait_for
 
 SCREEN = (1120, 900)  # in screen pixels, at every scale
 SCALED_SCREEN = (1400, 1000)  # room for the window scaled by a larger text
+# Side by side: narrow outputs, then a wide last one, where the window opens at a random place
+# fitting its size on the first screen, and keeps its size in screen pixels as it moves there.
+OTHER_SCREEN, LAST_SCREEN = (640, 900), (1700, 900)
 PANEL_DISTANCE = 512 - 88  # from the test panel's left edge to the comparison panel's
 
 
@@ -155,21 +159,32 @@ def check_panels(session, side, distance):
 
 
 def main(argv):
-    if len(argv) not in (3, 4) or not all(a.isdigit() and int(a) >= 1 for a in argv[2:]):
-        print(f"usage: {argv[0]} PROGRAM SCALE [TEXT_DPI]", file=sys.stderr)
+    try:
+        scales = [int(scale) for scale in argv[2].split(",")]
+        dpi = int(argv[3]) if len(argv) == 4 else None
+        if len(argv) not in (3, 4) or min(scales) < 1 or (dpi is not None and dpi < 1):
+            raise ValueError
+    except (IndexError, ValueError):
+        print(f"usage: {argv[0]} PROGRAM SCALE[,SCALE...] [TEXT_DPI]", file=sys.stderr)
         return 2
-    scale = int(argv[2])
-    dpi = int(argv[3]) if len(argv) == 4 else None
-    case = f"output scale {scale}" + (f", text at {dpi} dpi" if dpi else "")
+    case = f"output scale{'s' if len(scales) > 1 else ''} {argv[2]}" + (f", text at {dpi} dpi" if dpi else "")
     text_height = window_font_pixels(dpi) if dpi else 19
     side, distance = scaled(PANEL, text_height), scaled(PANEL_DISTANCE, text_height)
-    screen = SCALED_SCREEN if dpi else SCREEN
+    if len(scales) == 1:
+        screens = [SCALED_SCREEN if dpi else SCREEN]
+    else:
+        screens = [OTHER_SCREEN] * (len(scales) - 1) + [LAST_SCREEN]
+    # The screenshot shows the outputs side by side: the last one starts right of all the others.
+    last_output_left = sum(width for width, _ in screens[:-1])
     began = time.monotonic()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    session = WestonSession(argv[1], scale, (screen[0] // scale, screen[1] // scale))
+    session = WestonSession(argv[1], [(width // scale, height // scale, scale)
+                                      for (width, height), scale in zip(screens, scales)])
     try:
         session.start_program({"QT_FONT_DPI": str(dpi)} if dpi else {})
         found = check_panels(session, side, distance)
+        if found.test_at[0] < last_output_left:
+            raise Failure(f"the window opened on another output than the last: {found}")
         print(f"{case}: {found}; comparison panel {distance} pixels right of the test panel")
     except Failure as failure:
         print(f"FAILED: {case}: {failure}")

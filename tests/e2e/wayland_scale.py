@@ -29,7 +29,7 @@ SCALED_SCREEN = (1400, 1000)  # room for the window scaled by a larger text
 # Side by side: narrow outputs, then a wide last one, where the window opens at a random place
 # fitting its size on the first screen, and keeps its size in screen pixels as it moves there.
 OTHER_SCREEN, LAST_SCREEN = (640, 900), (1700, 900)
-PANEL_DISTANCE = 512 - 88  # from the test panel's left edge to the comparison panel's
+TEST_LEFT, COMPARISON_LEFT = 88, 512  # the panels' designed left edges
 
 
 def window_font_pixels(dpi):
@@ -38,7 +38,7 @@ def window_font_pixels(dpi):
 
 
 def scaled(length, text_height):
-    """A designed length scaled by text height / 19, rounded to the nearest pixel, halves up."""
+    """A designed edge scaled by text height / 19, rounded to the nearest pixel, halves up."""
     return (length * text_height + 9) // 19
 
 
@@ -169,7 +169,9 @@ def main(argv):
         return 2
     case = f"output scale{'s' if len(scales) > 1 else ''} {argv[2]}" + (f", text at {dpi} dpi" if dpi else "")
     text_height = window_font_pixels(dpi) if dpi else 19
-    side, distance = scaled(PANEL, text_height), scaled(PANEL_DISTANCE, text_height)
+    # Each edge is scaled on its own; sizes and distances are differences of scaled edges.
+    side = scaled(TEST_LEFT + PANEL, text_height) - scaled(TEST_LEFT, text_height)
+    distance = scaled(COMPARISON_LEFT, text_height) - scaled(TEST_LEFT, text_height)
     if len(scales) == 1:
         screens = [SCALED_SCREEN if dpi else SCREEN]
     else:

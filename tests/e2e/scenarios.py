@@ -14,6 +14,7 @@ import os
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 import pictures
@@ -195,6 +196,33 @@ def save(session):
     expect_panel(session, COMPARISON_PANEL, comparison_panel(30), "the next trial's comparison picture")
 
 
+def save_to_closed_pipe(session):
+    """A pipe whose reader goes away mid-save: the error box, and the program lives on (no SIGPIPE)."""
+    start(session)
+    pipe = os.path.join(session.workdir, "pipe")
+    os.mkfifo(pipe)
+
+    def read_a_little():
+        reader = os.open(pipe, os.O_RDONLY)  # waits for the program to open the pipe
+        os.read(reader, 1)
+        os.close(reader)
+
+    threading.Thread(target=read_a_little, daemon=True).start()
+    session.key("Tab", "Tab")  # the size field -> save button -> Edit3, its text selected
+    session.type_text(pipe)
+    session.key("shift+Tab", "Return")  # back to the save button, pressed
+
+    def box_while_running():
+        if session.program.poll() is not None:
+            raise Failure(f"the program ended with {session.program.returncode} during the save")
+        return session.window_titled(TITLE)
+
+    wait_for("the error box", box_while_running, timeout=8.0)
+    session.key("Return")
+    wait_for("the error box to close", lambda: True if session.window_titled(TITLE) is None else None)
+    check(session.program.poll() is None, f"the program ended with {session.program.returncode}")
+
+
 def alt_c(session):
     start(session)
     session.key("alt+c")
@@ -308,14 +336,14 @@ def high_dpi_screen(session, probe):
           f"client area {window.width}x{window.height} at ({window.x}, {window.y}), "
           f"expected {scaled(1008)}x{scaled(699)} at (4, 12)")
     for (left, top), picture, name in ((TEST_PANEL, test_panel, "test"),
-                                       (COMPARISON_PANEL, lambda size: comparison_panel(30, size=size), "comparison")):
+                                       (COMPARISON_PANEL, lambda panel: comparison_panel(30, panel=panel), "comparison")):
         size = scaled(left + 400) - scaled(left)
         check(scaled(top + 400) - scaled(top) == size, "a panel that is not square")
         x, y = screen_point(scaled(left), scaled(top))
         last = ["nothing grabbed"]
 
         def probe_panel():
-            last[0] = session.grab(x, y, size, size).difference(picture(size=size))
+            last[0] = session.grab(x, y, size, size).difference(picture(panel=size))
             return True if last[0] is None else None
 
         try:
@@ -356,7 +384,8 @@ def file_size_limit(session):
 
 
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
-                                     arrow_buttons_other_mouse_buttons, typing, error_box, save, alt_c,
+                                     arrow_buttons_other_mouse_buttons, typing, error_box, save,
+                                     save_to_closed_pipe, alt_c,
                                      command_line, scaled_environment, high_dpi_screen, file_size_limit)}
 # Scenarios that need a larger screen than the usual one.
 SCREENS = {"high_dpi_screen": (1920, 1200)}

@@ -34,6 +34,7 @@ void ShowErrorBox(const std::string& message)
     const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(errorBoxText(message)),
                     QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);  // the message exactly, character for character, whatever it looks like
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     // The box leaves no window active; give the focus back where it was.

@@ -33,7 +33,11 @@ int main(int argc, char** argv)
     cancelWaylandOutputScale();
     ignoreFileSizeSignal();  // a file-size limit then fails a save instead of ending the program
     ignoreBrokenPipeSignal();
-    Application application(argc, argv);
+    // The program reads no command line: the toolkit sees the program's name alone.
+    char unnamed[] = "sizematch";
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
+    Application application(toolkitArgc, toolkitArgv);
     application.setQuitOnLastWindowClosed(false);  // the window's close ends the program
     installWindowFontSubstitute();
     ApplicationTitle();

@@ -1,7 +1,10 @@
 #include "app/radio_group.h"
 
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
 #include <algorithm>
+#include <qdrawutil.h>
 
 #include "app/event_boundary.h"
 
@@ -50,6 +53,22 @@ void TRadioGroup::layoutItems(int textHeight)
     const int itemHeight = (height() - textHeight - 5) / 2;
     for (std::size_t i = 0; i < m_items.size(); ++i)
         m_items[i]->setGeometry(8, textHeight + 1 + static_cast<int>(i) * itemHeight, width() - 10, itemHeight);
+}
+
+void TRadioGroup::paintEvent(QPaintEvent*)
+{
+    // An etched frame whose top line runs through the middle of the caption's
+    // line, and the caption on the box's colour over it, 8 pixels from the
+    // left edge: the items below (from text height + 1) stand inside the frame.
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int textHeight = metrics.height();
+    const int frameTop = textHeight / 2 - 1;
+    qDrawShadeRect(&painter, QRect(0, frameTop, width(), height() - frameTop), palette(), true);
+    const QRect caption(8, 0, metrics.horizontalAdvance(title()), textHeight);
+    painter.fillRect(caption, palette().window());
+    style()->drawItemText(&painter, caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, palette(), isEnabled(),
+                          title(), QPalette::WindowText);
 }
 
 void TRadioGroup::updateTabStops()

@@ -1,6 +1,6 @@
 #pragma once
-// The series box: a framed group of radio buttons in one column. Only the
-// selected item is a tab stop; any arrow key on an item selects the other
+// The series box: a framed group of radio buttons in one column, its caption
+// drawn in the frame's top line. Only the selected item is a tab stop; any arrow key on an item selects the other
 // one. OnClick runs when the selection moves to another item by the user,
 // never for a click on the selected item.
 #include <QGroupBox>
@@ -26,6 +26,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void selectByUser(int index);

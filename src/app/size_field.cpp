@@ -1,11 +1,11 @@
 #include "app/size_field.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <utility>
 
 #include "app/event_boundary.h"
 #include "app/integer_text.h"
@@ -13,9 +13,12 @@
 SpinArrowButton::SpinArrowButton(Direction direction, QWidget* parent) : QAbstractButton(parent), m_direction(direction)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAutoRepeat(true);
-    setAutoRepeatDelay(400);
-    setAutoRepeatInterval(100);
+    // A right click is no request for the field's menu.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    // The repetition runs on our own timer: the toolkit's would wait its full
+    // delay again each time the pointer comes back over the held button.
+    m_repeat.setTimerType(Qt::PreciseTimer);
+    connect(&m_repeat, &QTimer::timeout, this, &SpinArrowButton::repeatStep);
 }
 
 void SpinArrowButton::paintEvent(QPaintEvent*)
@@ -41,15 +44,81 @@ void SpinArrowButton::paintEvent(QPaintEvent*)
     painter.drawPolygon(triangle, 3);
 }
 
+void SpinArrowButton::mousePressEvent(QMouseEvent* event)
+{
+    // Every button's press ends here, so none reaches the field underneath
+    // (a middle click would paste there, a right click open its menu).
+    event->accept();
+    if (event->button() != Qt::LeftButton || m_held)
+        return;
+    m_held = true;
+    setDown(true);
+    emit pressed();
+    m_repeat.start(kRepeatDelayMs);
+}
+
+void SpinArrowButton::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_held)
+        setDown(hitButton(event->position().toPoint()));
+}
+
+void SpinArrowButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton || !m_held)
+        return;
+    const bool over = hitButton(event->position().toPoint());
+    letGo();
+    emit released();
+    if (over)
+        emit clicked();
+}
+
+void SpinArrowButton::hideEvent(QHideEvent* event)
+{
+    letGo();
+    QAbstractButton::hideEvent(event);
+}
+
+void SpinArrowButton::repeatStep()
+{
+    // The timer runs on from the press at the interval; a tick while the
+    // pointer is off the button makes no step.
+    if (m_repeat.interval() != kRepeatIntervalMs)
+        m_repeat.setInterval(kRepeatIntervalMs);
+    if (!isDown())
+        return;
+    emit clicked();
+    // An error box shown by the step releases every held button: the hold
+    // ends there, and neither coming back nor the release steps again.
+    if (!isDown())
+        letGo();
+}
+
+void SpinArrowButton::letGo()
+{
+    m_held = false;
+    m_repeat.stop();
+    setDown(false);
+}
+
 TSpinEdit::TSpinEdit(QWidget* parent)
     : TEdit(parent), m_up(new SpinArrowButton(SpinArrowButton::Direction::Up, this)),
       m_down(new SpinArrowButton(SpinArrowButton::Direction::Down, this))
 {
     setTextMargins(0, 0, kButtonWidth, 0);
     setText(QStringLiteral("0"));
+    // The toolkit would hand the focus to the field on a press of any mouse
+    // button over an arrow button, as the nearest focusable widget under the
+    // pointer. The field takes the focus from clicks into its text itself
+    // (mousePressEvent), and from its arrow buttons only by the left button.
+    setFocusPolicy(Qt::TabFocus);
+    // Dropped text is neither typed nor pasted: the field takes no drops.
+    setAcceptDrops(false);
     for (SpinArrowButton* button : {m_up, m_down}) {
         button->setCursor(Qt::ArrowCursor);
-        button->installEventFilter(this);
         // A press enters the field, selecting its text, as any entry but a click into the text does.
         connect(button, &QAbstractButton::pressed, this, [this] {
             if (!hasFocus())
@@ -88,16 +157,44 @@ void TSpinEdit::step(int delta)
     setValue(static_cast<std::int32_t>(stepped));
 }
 
-bool TSpinEdit::acceptsCharacter(QChar c)
+bool TSpinEdit::acceptsCharacter(char32_t c)
 {
-    if (c == QLatin1Char('\r'))
+    if (c == U'\r')
         return false;
-    if (c.unicode() < 32)
+    if (c < 32)
         return true;
-    if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-'))
+    if ((c >= U'0' && c <= U'9') || c == U'+' || c == U'-')
         return true;
-    return QLocale::system().decimalPoint() == QString(c);
+    return QLocale::system().decimalPoint() == QString::fromUcs4(&c, 1);
 }
+
+bool TSpinEdit::acceptsText(const QString& text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (!acceptsCharacter(c))
+            return false;
+    return true;
+}
+
+namespace {
+
+// Whether a key press would put its text into the field. Delete deletes,
+// whatever text the keyboard gives it; a Ctrl or Ctrl+Shift combination is a
+// command (copy, paste, undo, select all) except for a formatting character
+// such as a zero-width joiner, which the text field inserts whatever the
+// modifiers. Alt, AltGr and Meta combinations type their text.
+bool typesText(const QKeyEvent& event)
+{
+    const QString typed = event.text();
+    if (typed.isEmpty() || event.key() == Qt::Key_Delete)
+        return false;
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool command = modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    return !command || typed.front().category() == QChar::Other_Format;
+}
+
+}  // namespace
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -106,46 +203,51 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    // Keyboard shortcuts (Ctrl+V, Alt+C, …) and the Delete key are not typed characters.
-    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const QString typed = event->text();
-    if (!shortcut && event->key() != Qt::Key_Delete && !typed.isEmpty()) {
-        for (const QChar c : typed) {
-            if (!acceptsCharacter(c)) {
-                QApplication::beep();
-                event->accept();
-                return;
-            }
-        }
+    if (typesText(*event) && !acceptsText(event->text())) {
+        QApplication::beep();
+        event->accept();
+        return;
     }
     TEdit::keyPressEvent(event);
 }
 
-void TSpinEdit::focusInEvent(QFocusEvent* event)
+void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    TEdit::focusInEvent(event);
-    m_enteredByMouse = event->reason() == Qt::MouseFocusReason;
+    // A composition in progress (a dead key waiting for its letter, an input
+    // method's pre-edit text) stays out of the field: it would replace the
+    // selected text before a single character had been tested. Only the
+    // committed text is typed, one character at a time, each tested as a key's;
+    // a commit holding a refused character is refused whole and leaves no trace.
+    event->accept();
+    const QString committed = event->commitString();
+    if (!acceptsText(committed)) {
+        QApplication::beep();
+        return;
+    }
+    if (committed.isEmpty()) {
+        if (event->replacementLength() > 0) {  // the input method deletes text around the caret
+            QInputMethodEvent deletion;
+            deletion.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+            TEdit::inputMethodEvent(&deletion);
+        }
+        return;
+    }
+    bool first = true;
+    for (const char32_t c : committed.toUcs4()) {
+        QInputMethodEvent typed;
+        typed.setCommitString(QString::fromUcs4(&c, 1), first ? event->replacementStart() : 0,
+                              first ? event->replacementLength() : 0);
+        first = false;
+        TEdit::inputMethodEvent(&typed);
+    }
 }
 
 void TSpinEdit::mousePressEvent(QMouseEvent* event)
 {
-    // A click into the text: the caret goes where the click is.
-    m_enteredByMouse = false;
+    // A click into the text enters the field with the caret where the click is.
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
     TEdit::mousePressEvent(event);
-}
-
-bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    // The toolkit hands the focus to the field, as the nearest focusable widget
-    // under the pointer, before an arrow button sees its press. Entering the
-    // field by an arrow button is no click into the text: select it all.
-    if ((watched == m_up || watched == m_down) &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        const bool entered = std::exchange(m_enteredByMouse, false);
-        if (entered && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            selectAll();
-    }
-    return TEdit::eventFilter(watched, event);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)

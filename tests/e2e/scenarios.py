@@ -2,13 +2,17 @@
 """End-to-end scenarios: the built program in its own X server, driven by real
 X input and checked on the screen's pixels.
 
-    scenarios.py PROGRAM SCENARIO
+    scenarios.py PROGRAM SCENARIO [TEXT_HEIGHT_PROBE]
+
+TEXT_HEIGHT_PROBE, which the scenario high_dpi_screen needs, prints the window
+font's text height at a given pixel size on the display it runs on.
 
 Exit status 0: passed; 1: failed.
 """
 
 import os
 import signal
+import subprocess
 import sys
 import threading
 import time
@@ -23,6 +27,8 @@ CLIENT = (4, 12, 1008, 699)
 TEST_PANEL = (88, 56)
 COMPARISON_PANEL = (512, 56)
 SIZE_FIELD = (524, 600, 73, 37)
+# Scale factors a desktop or a user may set; the program keeps one raster pixel per screen pixel all the same.
+SCALING_ENVIRONMENT = {"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2", "QT_ENABLE_HIGHDPI_SCALING": "1"}
 
 
 def screen_point(client_x, client_y):
@@ -68,16 +74,22 @@ def settled_size(session, timeout=5.0):
     return wait_for("a settled comparison picture", probe, timeout, interval=0.1)
 
 
-def start(session):
-    """Starts the program and waits for its window and the first trial's pictures."""
-    session.start_program()
-
+def wait_for_window(session):
     def main_window():
         if session.program.poll() is not None:
             raise Failure(f"the program ended with {session.program.returncode} at start-up")
         return session.window_titled(CAPTION)
 
-    window = wait_for("the experiment window", main_window, timeout=10.0)
+    try:
+        return wait_for("the experiment window", main_window, timeout=10.0)
+    except Failure as failure:
+        raise Failure(f"{failure}; windows shown: {session.windows()}") from None
+
+
+def start(session, **options):
+    """Starts the program and waits for its window and the first trial's pictures."""
+    session.start_program(**options)
+    window = wait_for_window(session)
     expect_panel(session, TEST_PANEL, test_panel(), "the first test picture")
     expect_panel(session, COMPARISON_PANEL, comparison_panel(30), "the first comparison picture")
     return window
@@ -86,6 +98,27 @@ def start(session):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def check_still_running(session, when):
+    check(session.program.poll() is None, f"the program ended with {session.program.returncode} {when}")
+
+
+def arrow_button_point(up=True):
+    """The middle of an arrow button: 15 pixels wide inside the 2-pixel border, each half the inner height."""
+    left, top, width, height = SIZE_FIELD
+    inner = height - 4
+    y = top + 2 + inner // 4 if up else top + 2 + inner // 2 + (inner - inner // 2) // 2
+    return screen_point(left + width - 2 - 8, y)
+
+
+def rounded(numerator, denominator):
+    """numerator / denominator rounded to the nearest integer, halves away from zero (both positive)."""
+    return (2 * numerator + denominator) // (2 * denominator)
+
+
+def client_picture(session, window):
+    return session.grab(window.x, window.y, window.width, window.height)
 
 
 # Scenarios
@@ -111,9 +144,7 @@ def up_keys(session):
 
 def up_button_hold(session):
     start(session)
-    left, top, width, _ = SIZE_FIELD
-    # The up button: 15 pixels wide inside the 2-pixel border, the upper half of the inner height.
-    x, y = screen_point(left + width - 2 - 8, top + 2 + 8)
+    x, y = arrow_button_point()
     session.hold(x, y, 1.0)
     side = settled_size(session)
     # Steps at about 400, 500, ... 1000 ms and one on release: 8 from 30.
@@ -199,20 +230,177 @@ def alt_c(session):
     check(code == 0, f"exit code {code}, expected 0")
 
 
-SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, error_box, save, save_to_closed_pipe,
-                                     alt_c)}
+def up_button_off_and_back(session):
+    start(session)
+    x, y = arrow_button_point()
+    # Held: steps at about 400, 500 and 600 ms; off the button at 650 ms nothing steps; back at 1150 ms
+    # the steps go on at the interval (1200, 1300, 1400 ms); the release at 1450 ms adds one.
+    session.xdotool("mousemove", "--sync", x, y, "mousedown", 1, "sleep", 0.65, "mousemove", x - 40, y + 60,
+                    "sleep", 0.5, "mousemove", x, y, "sleep", 0.3, "mouseup", 1)
+    side = settled_size(session)
+    print(f"side after the hold: {side} ({side - 30} steps)")
+    check(abs(side - 37) <= 1, f"side {side} after holding, leaving and coming back, expected 37 +-1 "
+          "(34: coming back waited for the first delay again)")
+
+
+def arrow_buttons_other_mouse_buttons(session):
+    start(session)
+    # "77" typed and selected in the side field: X's primary selection, which a middle click pastes.
+    session.key("shift+Tab")
+    session.type_text("77")
+    session.key("shift+Home")
+    windows = len(session.windows())
+    for up in (True, False):
+        x, y = arrow_button_point(up)
+        session.xdotool("mousemove", "--sync", x, y, "click", 2, "click", 3)
+    # Nothing happened, the focus included: Up stays in the side field, Tab then enters the size field and
+    # Down steps it from 30. A paste (255), a step or a focus move (31 or 29 later) or an open menu shows.
+    session.key("Up", "Tab", "Down")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(29), "the comparison square of side 29")
+    check(len(session.windows()) == windows, f"{len(session.windows()) - windows} new windows (a menu?)")
+    # A middle click into the field's text is the X paste: the selection goes in as pasted text does,
+    # untested, and the clamp makes the 29 with 77 into 255.
+    left, top, _, height = SIZE_FIELD
+    session.xdotool("mousemove", "--sync", *screen_point(left + 10, top + height // 2), "click", 2)
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(255), "the comparison square of side 255")
+
+
+def typing(session):
+    session.set_keyboard_layout("-layout", "us", "-variant", "intl")  # the apostrophe key is dead_acute
+    start(session)
+    # The size field has the focus with its 30 selected. Each refused character rings once and changes nothing.
+    for keys, what in ((("dead_acute", "e"), "é composed from a dead key"), (("a",), "a letter"),
+                       (("Return",), "Enter")):
+        before = session.bells.count()
+        session.key(*keys)
+        wait_for(f"the alert sound for {what}", lambda: True if session.bells.count() > before else None)
+        time.sleep(0.2)
+        check(session.bells.count() == before + 1, f"{session.bells.count() - before} alert sounds for {what}")
+        expect_panel(session, COMPARISON_PANEL, comparison_panel(30), f"side 30 still after {what}", timeout=0)
+    # Delete deletes, whatever text the keyboard gives it; digits are typed.
+    session.key("Delete")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(0), "no square after Delete emptied the field")
+    session.key("4", "5")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(45), "the comparison square of side 45")
+    check(session.bells.count() == 3, f"{session.bells.count()} alert sounds in all, expected 3")
+
+
+def command_line(session):
+    reference_window = start(session)
+    reference = client_picture(session, reference_window)
+    session.stop_program()
+    # The program reads no command line: the toolkit's own options change nothing either.
+    window = start(session, arguments=["-qwindowtitle", "Foo", "-qwindowgeometry", "600x400+100+100", "-reverse",
+                                       "-style", "windows"])
+    check(session.window_titled("Foo") is None, "a window titled Foo")
+    check((window.x, window.y, window.width, window.height) == CLIENT,
+          f"client area {window.width}x{window.height} at ({window.x}, {window.y}), expected 1008x699 at (4, 12)")
+    picture = client_picture(session, window)
+    # The size field's caret blinks: leave the field out of the comparison.
+    for shown in (reference, picture):
+        left, top, width, height = SIZE_FIELD
+        shown.fill(left, top, left + width, top + height, pictures.BLACK)
+    difference = picture.difference(reference)
+    check(difference is None, f"the window differs from one started without arguments: {difference}")
+    session.stop_program()
+    # Nor does a platform named on the command line: the window still comes on this display.
+    start(session, arguments=["-platform", "offscreen"])
+
+
+def scaled_environment(session):
+    # Scale factors set for the toolkit: the window keeps its 96-dpi size and the panels their rasters
+    # one to one (start() compares both panels pixel for pixel at their 96-dpi places).
+    window = start(session, environment=SCALING_ENVIRONMENT)
+    check((window.x, window.y, window.width, window.height) == CLIENT,
+          f"client area {window.width}x{window.height} at ({window.x}, {window.y}), expected 1008x699 at (4, 12)")
+
+
+def high_dpi_screen(session, probe):
+    # A desktop of 144 pixels per inch: the window font becomes 19 x 144 / 96 = 28.5, so 29 pixels high, and
+    # the layout scales by h / 19, h the font's text height; each panel's raster takes the panel's scaled size
+    # and shows one raster pixel per screen pixel, the squares keeping their coordinates.
+    dpi = 144
+    session.load_resources(f"Xft.dpi: {dpi}\n")
+    pixels = rounded(19 * dpi, 96)
+    h = int(subprocess.run([probe, str(pixels)], env={"DISPLAY": session.display}, check=True,
+                           capture_output=True).stdout)
+    print(f"window font: {pixels} pixels, text height {h}")
+    check(h > 19, f"text height {h} at {pixels} pixels")
+
+    def scaled(length):
+        return rounded(length * h, 19)
+
+    session.start_program()
+    window = wait_for_window(session)
+    check((window.x, window.y, window.width, window.height) == (4, 12, scaled(1008), scaled(699)),
+          f"client area {window.width}x{window.height} at ({window.x}, {window.y}), "
+          f"expected {scaled(1008)}x{scaled(699)} at (4, 12)")
+    for (left, top), picture, name in ((TEST_PANEL, test_panel, "test"),
+                                       (COMPARISON_PANEL, lambda panel: comparison_panel(30, panel=panel), "comparison")):
+        size = scaled(left + 400) - scaled(left)
+        check(scaled(top + 400) - scaled(top) == size, "a panel that is not square")
+        x, y = screen_point(scaled(left), scaled(top))
+        last = ["nothing grabbed"]
+
+        def probe_panel():
+            last[0] = session.grab(x, y, size, size).difference(picture(panel=size))
+            return True if last[0] is None else None
+
+        try:
+            wait_for(f"the {name} panel's {size} x {size} raster at ({x}, {y})", probe_panel)
+        except Failure as failure:
+            raise Failure(f"{failure}; last picture: {last[0]}") from None
+
+
+def file_size_limit(session):
+    # Under a limit on the size of the files it writes the program shows the write error and goes on.
+    # The reference: the same box for a device that takes no bytes.
+    start(session, file_size_limit=1000)
+
+    def save_to(path):
+        session.type_text(path)  # into the file name, its text selected
+        session.key("shift+Tab", "Return")  # back to the save button, pressed
+
+        def box():
+            check_still_running(session, f"while saving to {path}")
+            return session.window_titled(TITLE)
+
+        return wait_for(f"the error box for {path}", box)
+
+    session.key("Tab", "Tab")  # the size field -> the save button -> the file name
+    box = save_to("/dev/full")
+    reference = session.grab(box.x, box.y, box.width, box.height)
+    session.key("Return")
+    wait_for("the error box to close", lambda: True if session.window_titled(TITLE) is None else None)
+
+    session.key("Tab")  # the save button, focused again after the box -> the file name
+    box = save_to(os.path.join(session.workdir, "limited.bmp"))
+    check_still_running(session, "while saving under a file-size limit")
+    difference = session.grab(box.x, box.y, box.width, box.height).difference(reference)
+    check(difference is None, f"the box differs from the write error's box: {difference}")
+    session.key("Return")
+    wait_for("the error box to close", lambda: True if session.window_titled(TITLE) is None else None)
+    check_still_running(session, "after the error box")
+
+
+SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
+                                     arrow_buttons_other_mouse_buttons, typing, error_box, save,
+                                     save_to_closed_pipe, alt_c,
+                                     command_line, scaled_environment, high_dpi_screen, file_size_limit)}
+# Scenarios that need a larger screen than the usual one.
+SCREENS = {"high_dpi_screen": (1920, 1200)}
 
 
 def main(argv):
-    if len(argv) != 3 or argv[2] not in SCENARIOS:
-        print(f"usage: {argv[0]} PROGRAM {{{','.join(SCENARIOS)}}}", file=sys.stderr)
+    if len(argv) not in (3, 4) or argv[2] not in SCENARIOS or (argv[2] == "high_dpi_screen") != (len(argv) == 4):
+        print(f"usage: {argv[0]} PROGRAM {{{','.join(SCENARIOS)}}} [TEXT_HEIGHT_PROBE]", file=sys.stderr)
         return 2
     began = time.monotonic()
     # A stop from CTest's timeout still runs the clean-up below.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    session = XSession(argv[1])
+    session = XSession(argv[1], **({"screen": SCREENS[argv[2]]} if argv[2] in SCREENS else {}))
     try:
-        SCENARIOS[argv[2]](session)
+        SCENARIOS[argv[2]](session, *argv[3:])
     except Failure as failure:
         print(f"FAILED: {argv[2]}: {failure}")
         print(f"program output:\n{session.program_output() if session.program else ''}")

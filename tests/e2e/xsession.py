@@ -1,16 +1,19 @@
 """A private X server with the program in it, driven as a user drives it.
 
 XSession starts Xvfb on a display the server picks itself (-displayfd), starts
-the built program there with no environment but DISPLAY, sends real X input
-with xdotool (XTEST), lists the top-level windows with xwininfo and xprop, and
-reads the screen with xwd. Every process it starts dies with it: each is killed
-on close, and the kernel kills it as well should this script die first.
+the built program there with no environment but DISPLAY (and the variables a
+scenario chooses), sends real X input with xdotool (XTEST), lists the top-level
+windows with xwininfo and xprop, reads the screen with xwd, and counts the
+server's bells (bells.py). Every process
+it starts dies with it: each is killed on close, and the kernel kills it as
+well should this script die first.
 """
 
 import codecs
 import ctypes
 import os
 import re
+import resource
 import shutil
 import signal
 import struct
@@ -19,6 +22,7 @@ import tempfile
 import time
 
 from pictures import Picture
+from bells import BellCounter
 
 SCREEN = (1280, 1024)
 PR_SET_PDEATHSIG = 1
@@ -56,20 +60,22 @@ class Window:
 
 
 class XSession:
-    def __init__(self, program):
+    def __init__(self, program, screen=SCREEN):
         self.program_path = os.path.abspath(program)
         self.workdir = tempfile.mkdtemp(prefix="sizematch-e2e-")
         self.server = None
         self.program = None
         self.program_log = os.path.join(self.workdir, "program.log")
-        self._start_server()
+        self.bells = None
+        self._start_server(screen)
+        self.bells = BellCounter(self.display)
 
     # Processes
 
-    def _start_server(self):
+    def _start_server(self, screen):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=_die_with_parent)
@@ -83,15 +89,31 @@ class XSession:
         # The C locale makes xprop escape every byte above ASCII, whatever the caller's locale.
         self.tool_env = dict(os.environ, DISPLAY=self.display, LC_ALL="C")
 
-    def start_program(self):
-        """Starts the program as a user would: no arguments, nothing in the environment but DISPLAY."""
-        with open(self.program_log, "wb") as log:
-            self.program = subprocess.Popen([self.program_path], env={"DISPLAY": self.display}, cwd=self.workdir,
-                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                                            preexec_fn=_die_with_parent)
+    def start_program(self, arguments=(), environment=None, file_size_limit=None):
+        """Starts the program as a user would: by default no arguments and nothing in the environment but
+        DISPLAY. A scenario may add arguments, variables and a limit on the size of the files it writes."""
+        env = dict(environment or {}, DISPLAY=self.display)
+
+        def prepare():
+            _die_with_parent()
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+
+        with open(self.program_log, "ab") as log:
+            self.program = subprocess.Popen([self.program_path, *arguments], env=env, cwd=self.workdir,
+                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=prepare)
         return self.program
 
+    def stop_program(self):
+        """Ends the running program and waits until its windows are gone."""
+        self.program.terminate()
+        self.program.wait(5)
+        self.program = None
+        wait_for("the program's windows to go", lambda: True if not self.windows() else None)
+
     def program_output(self):
+        if not os.path.exists(self.program_log):
+            return ""
         with open(self.program_log, "rb") as log:
             return log.read().decode("utf-8", "replace")
 
@@ -102,6 +124,8 @@ class XSession:
             raise Failure(f"the program still runs {timeout} s later") from None
 
     def close(self):
+        if self.bells is not None:
+            self.bells.close()
         for process in (self.program, self.server):
             if process is None or process.poll() is not None:
                 continue
@@ -133,6 +157,14 @@ class XSession:
     def hold(self, x, y, seconds):
         """Presses the left button at (x, y), holds it still, releases it there: one xdotool run."""
         self.xdotool("mousemove", "--sync", x, y, "mousedown", 1, "sleep", seconds, "mouseup", 1)
+
+    def set_keyboard_layout(self, *arguments):
+        self.tool("setxkbmap", *arguments)
+
+    def load_resources(self, text):
+        """Loads X resources (for example Xft.dpi) as a desktop session does."""
+        subprocess.run(["xrdb", "-nocpp", "-load", "-"], input=text.encode(), env=self.tool_env, check=True,
+                       capture_output=True)
 
     # Windows
 

@@ -1,7 +1,11 @@
-// A held arrow button of the size field repeats its step by the toolkit's
-// timer: first after 400 ms, then every 100 ms, only while shown pressed.
-// The counts allow for a busy machine; no test asserts how fast time passes.
+// A held arrow button of the size field repeats its step by a timer: first
+// 400 ms after the press, then every 100 ms, only while shown pressed. The
+// counts allow for a busy machine; repeatTiming and comingBackResumes measure
+// the delay and the interval themselves, with bounds that a loaded machine
+// keeps but that a delay of 500 ms or an interval of 120 ms would break.
+#include <QElapsedTimer>
 #include <QtTest>
+#include <algorithm>
 
 #include "experiment_fixture.h"
 #include "gui_test_main.h"
@@ -28,6 +32,58 @@ void dragTo(QWidget* button, QPoint position)
     QMouseEvent move(QEvent::MouseMove, position, button->mapToGlobal(position), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(button, &move);
+}
+
+// Runs the event loop for the given time, dispatching timers as they fall due.
+void runFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The times of the size field's changes, in milliseconds since start().
+class StepTimes {
+public:
+    explicit StepTimes(TForm1& form) : m_field(form.SpinEdit1), m_handler(form.SpinEdit1->OnChange)
+    {
+        m_field->OnChange = [this] {
+            m_times.push_back(static_cast<double>(m_clock.nsecsElapsed()) / 1e6);
+            m_handler();
+        };
+    }
+    ~StepTimes() { m_field->OnChange = m_handler; }
+    StepTimes(const StepTimes&) = delete;
+    StepTimes& operator=(const StepTimes&) = delete;
+
+    void start()
+    {
+        m_times.clear();
+        m_clock.start();
+    }
+    double now() const { return static_cast<double>(m_clock.nsecsElapsed()) / 1e6; }
+    const std::vector<double>& times() const { return m_times; }
+
+private:
+    TSpinEdit* m_field;
+    std::function<void()> m_handler;
+    QElapsedTimer m_clock;
+    std::vector<double> m_times;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+QString listed(const std::vector<double>& times)
+{
+    QStringList words;
+    for (const double time : times)
+        words << QString::number(time, 'f', 1);
+    return words.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -79,24 +135,63 @@ private slots:
         QCOMPARE(boxes.boxes().size(), 0u);
     }
 
-    // Off the button the repetition pauses; back on it, it goes on.
-    void draggingOffTheButtonSuspendsRepetition()
+    // The first repeated step 400 ms after the press, then one every 100 ms; a new press
+    // waits the whole delay again. The first step may come late on a busy machine, never
+    // early, and a late tick does not shift the ticks after it.
+    void repeatTiming()
     {
         TForm1 form;
         QVERIFY(showActive(form));
+        StepTimes steps(form);
         SpinArrowButton* up = form.SpinEdit1->upButton();
 
-        QTest::mousePress(up, Qt::LeftButton);
-        QTest::qWait(650);
-        dragTo(up, QPoint(-5, -5));
-        const int beforeLeaving = stepsTaken(form);
-        QVERIFY(!up->isDown());
-        QTest::qWait(500);
-        QCOMPARE(stepsTaken(form), beforeLeaving);
+        for (int press = 1; press <= 2; ++press) {
+            steps.start();
+            QTest::mousePress(up, Qt::LeftButton);
+            runFor(1050);
+            QTest::mouseRelease(up, Qt::LeftButton);
+            const std::vector<double> repeats(steps.times().begin(), steps.times().end() - 1);
+            qInfo("press %d: repeated steps at %s ms", press, qPrintable(listed(repeats)));
+            QVERIFY2(repeats.size() >= 4, qPrintable(listed(repeats)));
 
+            QVERIFY2(repeats.front() >= 400 && repeats.front() < 480,
+                     qPrintable(QStringLiteral("first repeated step %1 ms after the press").arg(repeats.front())));
+            std::vector<double> intervals;
+            for (std::size_t i = 1; i < repeats.size(); ++i)
+                intervals.push_back(repeats[i] - repeats[i - 1]);
+            const double interval = median(intervals);
+            QVERIFY2(interval >= 95 && interval < 112,
+                     qPrintable(QStringLiteral("median interval %1 ms").arg(interval)));
+            runFor(150);
+        }
+    }
+
+    // Off the button the repetition pauses; back on it, the steps go on at the interval:
+    // the next comes within 100 ms of the return, not after a new 400 ms wait.
+    void comingBackResumesAtTheInterval()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        StepTimes steps(form);
+        SpinArrowButton* up = form.SpinEdit1->upButton();
+
+        steps.start();
+        QTest::mousePress(up, Qt::LeftButton);
+        runFor(650);
+        dragTo(up, QPoint(-5, -5));
+        QVERIFY(!up->isDown());
+        const std::size_t beforeLeaving = steps.times().size();
+        QVERIFY(beforeLeaving >= 1);
+        runFor(500);
+        QCOMPARE(steps.times().size(), beforeLeaving);
+
+        const double back = steps.now();
         dragTo(up, up->rect().center());
         QVERIFY(up->isDown());
-        QTRY_VERIFY_WITH_TIMEOUT(stepsTaken(form) > beforeLeaving, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.times().size() > beforeLeaving, 1000);
+        const double wait = steps.times()[beforeLeaving] - back;
+        qInfo("back at %.1f ms, next step %.1f ms later", back, wait);
+        QVERIFY2(wait < 150, qPrintable(QStringLiteral("the next step %1 ms after coming back").arg(wait)));
         QTest::mouseRelease(up, Qt::LeftButton);
         QVERIFY(!up->isDown());
     }
@@ -113,6 +208,10 @@ private slots:
 
         QTest::mousePress(up, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes().size(), 1u, 3000);
+        QTest::qWait(500);
+        // Still held: moving off and back does not bring the repetition back, nor does the release step.
+        dragTo(up, QPoint(-5, -5));
+        dragTo(up, up->rect().center());
         QTest::qWait(500);
         QTest::mouseRelease(up, Qt::LeftButton);
 

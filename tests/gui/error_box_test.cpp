@@ -1,6 +1,7 @@
-// The error box: a field that is not an integer, met by a handler that an
-// event of the user started, shows one modal box with the application title
-// as caption and the message with its full stop; after OK the program goes on.
+// The error box: a field that is not an integer (or a file name that cannot
+// be created), met by a handler that an event of the user started, shows one
+// modal box with the application title as caption and the message with its
+// full stop, as plain text; after OK the program goes on.
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -11,7 +12,14 @@
 
 namespace {
 
-enum class Action { ClickNextTrial, SpaceOnNextTrial, UpInSizeField, ClickOtherSeries, StepThenClickNextTrial };
+enum class Action {
+    ClickNextTrial,
+    SpaceOnNextTrial,
+    UpInSizeField,
+    ClickOtherSeries,
+    StepThenClickNextTrial,
+    ClickSave
+};
 
 }  // namespace
 
@@ -48,6 +56,16 @@ private slots:
         QTest::newRow("surround field, nested in the trial's write")
             << QByteArray("Edit6") << QStringLiteral("x") << Action::StepThenClickNextTrial << notAnInteger("x")
             << QByteArray("Button1");
+        // The box shows the text as it is, character for character, whatever it looks like.
+        QTest::newRow("bold markup") << QByteArray("Edit1") << QStringLiteral("<b>abc</b>") << Action::ClickNextTrial
+                                     << notAnInteger("<b>abc</b>") << QByteArray("Button1");
+        QTest::newRow("character entity") << QByteArray("Edit1") << QStringLiteral("x&lt;y") << Action::ClickNextTrial
+                                          << notAnInteger("x&lt;y") << QByteArray("Button1");
+        QTest::newRow("line break tag") << QByteArray("Edit1") << QStringLiteral("a<br>b") << Action::ClickNextTrial
+                                        << notAnInteger("a<br>b") << QByteArray("Button1");
+        QTest::newRow("markup in the file name")
+            << QByteArray("Edit3") << QStringLiteral("<i>missing</i>/stimulus.bmp") << Action::ClickSave
+            << QStringLiteral("ファイル <i>missing</i>/stimulus.bmp を作成できません.") << QByteArray("Button3");
     }
 
     void badFieldShowsOneBox()
@@ -84,6 +102,9 @@ private slots:
             case Action::ClickOtherSeries:
                 QTest::mouseClick(form.RadioGroup1->item(1), Qt::LeftButton);
                 break;
+            case Action::ClickSave:
+                QTest::mouseClick(form.Button3, Qt::LeftButton);
+                break;
             }
             QCOMPARE(watcher.boxes().size(), 1u);
             const ErrorBoxWatcher::Box& box = watcher.boxes().front();
@@ -93,6 +114,7 @@ private slots:
             QCOMPARE(box.icon, QMessageBox::Critical);
             QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QCOMPARE(box.modality, Qt::ApplicationModal);
+            QCOMPARE(box.format, Qt::PlainText);
         }
 
         // The field keeps its text, the window is active again and takes the next event.

@@ -20,6 +20,7 @@ public:
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
         Qt::WindowModality modality;
+        Qt::TextFormat format;  // how the box reads its text: plain, or markup when it looks like some
     };
 
     ErrorBoxWatcher()
@@ -53,8 +54,8 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        m_boxes.push_back(
-            {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->windowModality()});
+        m_boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->windowModality(),
+                           box->textFormat()});
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else

@@ -141,10 +141,45 @@ inline bool showActive(TForm1& form)
     return QTest::qWaitForWindowActive(&form);
 }
 
-// A key typed into the window, delivered to whichever control has the focus.
+// The text an X keyboard gives a key: its letter (capital with Shift, the
+// control code with Ctrl), digit or sign, a carriage return for both Enter
+// keys, backspace, DEL for Delete, escape; nothing for keys that type nothing.
+inline QString keyboardText(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        const int letter = key - Qt::Key_A;
+        if (modifiers & Qt::ControlModifier)
+            return QString(QChar(letter + 1));
+        return QString(QChar((modifiers & Qt::ShiftModifier ? 'A' : 'a') + letter));
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QString(QChar('0' + (key - Qt::Key_0)));
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+    case Qt::Key_Period:
+    case Qt::Key_Comma:
+    case Qt::Key_Space:
+        return QString(QChar(key));
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Backspace:
+        return QStringLiteral("\b");
+    case Qt::Key_Delete:
+        return QStringLiteral("\x7f");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    default:
+        return {};
+    }
+}
+
+// A key typed into the window, delivered to whichever control has the focus,
+// with the text the X keyboard gives it.
 inline void typeKey(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(form.windowHandle(), key, modifiers);
+    QTest::sendKeyEvent(QTest::Click, form.windowHandle(), key, keyboardText(key, modifiers), modifiers);
 }
 
 inline void typeText(TForm1& form, const QString& text)

@@ -265,6 +265,12 @@ private slots:
         QTest::newRow("c on save") << QByteArray("Button3") << c << none << true << QString();
         QTest::newRow("c on close") << QByteArray("BitBtn1") << c << none << true << QString();
         QTest::newRow("c on series item") << QByteArray("RadioGroup1[0]") << c << none << true << QString();
+        // C alone: with Ctrl it is no press of the close button, on a button or anywhere else.
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Ctrl+C on next trial") << QByteArray("Button1") << c << ctrl << false << QString();
+        QTest::newRow("Ctrl+C on close") << QByteArray("BitBtn1") << c << ctrl << false << QString();
+        QTest::newRow("Ctrl+C on series item") << QByteArray("RadioGroup1[0]") << c << ctrl << false << QString();
+        QTest::newRow("Ctrl+C in size field") << QByteArray("SpinEdit1") << c << ctrl << false << QStringLiteral("30");
         // In a text field the letter is typed (replacing the selected text); the size field refuses it.
         QTest::newRow("c in side field") << QByteArray("Edit1") << c << none << false << QStringLiteral("c");
         QTest::newRow("C in file field") << QByteArray("Edit3") << c << shift << false << QStringLiteral("C");

@@ -1,7 +1,10 @@
 // The observer's adjustment of the comparison size: arrow keys, arrow
-// buttons and typing in the size field, with the clamp to 0-255 and the
-// comparison redraws each change makes.
+// buttons and typing in the size field (by keys and by input methods), with
+// the clamp to 0-255 and the comparison redraws each change makes.
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QtTest>
 
 #include "experiment_fixture.h"
@@ -41,9 +44,39 @@ void apply(TForm1& form, Input input)
     }
 }
 
+// One event of an input method: the composition shown so far (pre-edit) and
+// the text it commits.
+struct Composition {
+    QString preedit;
+    QString commit;
+};
+using Compositions = QList<Composition>;
+
+// Closes every popup menu that opens while it lives, and counts them.
+class MenuWatcher : public QObject {
+public:
+    MenuWatcher()
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                ++m_opened;
+                popup->close();
+            }
+        });
+        m_timer.start();
+    }
+    int opened() const { return m_opened; }
+
+private:
+    QTimer m_timer;
+    int m_opened = 0;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Input)
+Q_DECLARE_METATYPE(Composition)
 
 class SizeAdjustmentTest : public QObject {
     Q_OBJECT
@@ -159,7 +192,7 @@ private slots:
         row("Enter refused", {Qt::Key_Return}, "", "30");
         row("keypad Enter refused", {Qt::Key_Enter}, "", "30");
         row("Backspace clears", {Qt::Key_Backspace}, "C0", "");
-        row("Delete clears", {Qt::Key_Delete}, "C0", "");
+        row("Delete clears", {Qt::Key_Delete}, "C0", "");  // the keyboard gives it the text DEL
         row("lone minus", {Qt::Key_Minus}, "C0", "-");
         row("-5 clamped", {Qt::Key_Minus, Qt::Key_5}, "C0 C0 C0", "0");
         row("+5 stays as typed", {Qt::Key_Plus, Qt::Key_5}, "C0 C5", "+5");
@@ -168,6 +201,10 @@ private slots:
         row("Page Down", {Qt::Key_PageDown}, "", "30");
         row("+ is typed, not stepped", {Qt::Key_End, Qt::Key_Plus}, "C0", "30+");
         row("- is typed, not stepped", {Qt::Key_End, Qt::Key_Minus}, "C0", "30-");
+        // Alt with a key types the key's text in a text field: here it is tested like any other.
+        const int alt = Qt::AltModifier;
+        row("Alt+a refused", {alt | Qt::Key_A}, "", "30");
+        row("Alt+5 typed", {alt | Qt::Key_5}, "C5", "5");
         // Pasted text is not tested; each cut, paste or undo is one change.
         const int ctrl = Qt::ControlModifier;
         row("paste letters", {ctrl | Qt::Key_V}, "C0", "abc");
@@ -201,6 +238,127 @@ private slots:
         QCOMPARE(form.Image1->shownImage(), testPanel);
         QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
         QCOMPARE(boxes.boxes().size(), 0u);
+    }
+
+    void inputMethod_data()
+    {
+        QTest::addColumn<Compositions>("events");
+        QTest::addColumn<QString>("drawings");
+        QTest::addColumn<QString>("finalText");
+        const auto row = [](const char* name, Compositions events, const char* drawings, const char* text) {
+            QTest::newRow(name) << events << QString(drawings) << QString::fromUtf8(text);
+        };
+
+        // Committed text is typed one character at a time, each a change of its own.
+        row("commit of a digit", {{"", "5"}}, "C5", "5");
+        row("commit of three digits", {{"", "300"}}, "C3 C30 C255 C255", "255");
+        row("digits composed, then committed", {{"1", ""}, {"12", ""}, {"", "12"}}, "C1 C12", "12");
+        row("commit of a minus sign", {{"", "-"}}, "C0", "-");
+        // A commit holding a refused character is refused whole; a composition leaves no trace.
+        row("dead key's é refused", {{"", "é"}}, "", "30");
+        row("full-width digits composed and refused", {{"３", ""}, {"３０", ""}, {"", "３０"}}, "", "30");
+        row("digit and letter refused together", {{"", "3a"}}, "", "30");
+        row("character beyond 16 bits refused", {{"", "\U0001F600"}}, "", "30");
+        row("composition given up", {{"ｋ", ""}, {"", ""}}, "", "30");
+    }
+
+    // Input method events sent to the field as the first trial left it: 30, selected.
+    void inputMethod()
+    {
+        QFETCH(Compositions, events);
+        QFETCH(QString, drawings);
+        QFETCH(QString, finalText);
+
+        TForm1 form;
+        DrawingLog log(form);
+        ErrorBoxWatcher boxes;
+        QVERIFY(showActive(form));
+        QCOMPARE(QApplication::focusObject(), form.SpinEdit1);
+        const QImage fieldBefore = form.SpinEdit1->grab().toImage();
+
+        for (const Composition& composition : events) {
+            QInputMethodEvent event(composition.preedit, {});
+            event.setCommitString(composition.commit);
+            QCoreApplication::sendEvent(QApplication::focusObject(), &event);
+        }
+
+        QCOMPARE(log.drawings(), drawings);
+        QCOMPARE(form.SpinEdit1->text(), finalText);
+        if (drawings.isEmpty()) {
+            // No trace: the selection stands and the field looks as before, no composition shown in it.
+            QCOMPARE(form.SpinEdit1->selectedText(), QStringLiteral("30"));
+            QCOMPARE(form.SpinEdit1->grab().toImage(), fieldBefore);
+        }
+        QCOMPARE(boxes.boxes().size(), 0u);
+    }
+
+    // Dropped text is neither typed nor pasted: the field takes none.
+    void droppedTextIsRefused()
+    {
+        TForm1 form;
+        DrawingLog log(form);
+        QVERIFY(showActive(form));
+        QVERIFY(!form.SpinEdit1->acceptDrops());
+        QMimeData data;
+        data.setText(QStringLiteral("77"));
+        const QPoint inText(10, form.SpinEdit1->height() / 2);
+
+        QDragEnterEvent enter(inText, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.SpinEdit1, &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPointF(inText), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.SpinEdit1, &drop);
+
+        QCOMPARE(form.SpinEdit1->text(), QStringLiteral("30"));
+        QCOMPARE(log.drawings(), QString());
+    }
+
+    void otherMouseButtonsOnArrowButtonsDoNothing_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("middle on up") << true << Qt::MiddleButton << false;
+        QTest::newRow("right on up") << true << Qt::RightButton << false;
+        QTest::newRow("middle on down") << false << Qt::MiddleButton << false;
+        QTest::newRow("right on down") << false << Qt::RightButton << false;
+        QTest::newRow("right double click on up") << true << Qt::RightButton << true;
+    }
+
+    // No step, no focus move, no menu: the focus stays in the side field.
+    void otherMouseButtonsOnArrowButtonsDoNothing()
+    {
+        QFETCH(bool, up);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, doubleClick);
+
+        TForm1 form;
+        DrawingLog log(form);
+        QVERIFY(showActive(form));
+        QTest::mouseClick(form.Edit1, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form.Edit1);
+        SpinArrowButton* arrow = up ? form.SpinEdit1->upButton() : form.SpinEdit1->downButton();
+        MenuWatcher menus;
+
+        QTest::mouseClick(arrow, button);
+        if (doubleClick)
+            QTest::mouseDClick(arrow, button);
+        if (button == Qt::RightButton) {
+            // The request for a menu that the window system sends with a right click.
+            const QPoint centre = arrow->rect().center();
+            QContextMenuEvent request(QContextMenuEvent::Mouse, centre, arrow->mapToGlobal(centre));
+            QCoreApplication::sendEvent(arrow, &request);
+        }
+        QTest::qWait(50);  // a menu opened would be seen by now
+
+        QCOMPARE(QApplication::focusWidget(), form.Edit1);
+        QCOMPARE(menus.opened(), 0);
+        QCOMPARE(log.drawings(), QString());
+        QCOMPARE(form.SpinEdit1->text(), QStringLiteral("30"));
+        QVERIFY(!arrow->isDown());
+        // The left button still works it afterwards.
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QCOMPARE(log.drawings(), up ? QStringLiteral("C31") : QStringLiteral("C29"));
     }
 
     void writingTheValue_data()

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "app/glyphs.h"
 #include "gui_test_main.h"
 #include "shown_window.h"
 
@@ -20,6 +21,7 @@ const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 const QColor kTeal(0, 128, 128);
 const QColor kButtonFace(240, 240, 240);
+const QColor kOlive(128, 128, 0);
 
 QString controlText(const QWidget* widget)
 {
@@ -237,6 +239,135 @@ private slots:
         const QColor sign = glyph.pixelColor(9, 1);
         QVERIFY(sign.alpha() == 255);
         QVERIFY(showsColour(button.copy(0, 0, button.width() / 2, button.height()), sign));
+    }
+
+    // The glyph is a 16-colour picture whose olive is its transparent colour: wherever the picture
+    // is olive (the ground and the door leaf) the button shows its own face, elsewhere the colour.
+    void closeGlyphShowsTheButtonFaceThroughItsOlive()
+    {
+        const QImage bitmap = closeGlyphBitmap();
+        QCOMPARE(bitmap.size(), QSize(36, 18));
+        QCOMPARE(bitmap.format(), QImage::Format_Indexed8);
+        QCOMPARE(bitmap.colorCount(), 16);
+        QCOMPARE(bitmap.pixelColor(0, 17), kOlive);
+        for (int y = 0; y < 18; ++y) {
+            for (int x = 0; x < 18; ++x) {
+                // The disabled picture is the same picture in greys.
+                const QColor normal = bitmap.pixelColor(x, y);
+                const QColor disabled = bitmap.pixelColor(18 + x, y);
+                QCOMPARE(disabled == kOlive, normal == kOlive);
+                QVERIFY(disabled == kOlive ||
+                        (disabled.red() == disabled.green() && disabled.green() == disabled.blue()));
+            }
+        }
+
+        TForm1 form;
+        QVERIFY(showActive(form));
+        QPushButton* button = form.BitBtn1;
+        const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The same button with a glyph of nothing but transparent pixels: the face the glyph stands on.
+        const QIcon glyph = button->icon();
+        QPixmap nothing(18, 18);
+        nothing.fill(Qt::transparent);
+        button->setIcon(QIcon(nothing));
+        const QImage face = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        button->setIcon(glyph);
+
+        // Where the glyph stands: the place where every pixel that is not olive shows its colour.
+        const auto opaqueShownAt = [&](int left, int top) {
+            for (int y = 0; y < 18; ++y)
+                for (int x = 0; x < 18; ++x)
+                    if (bitmap.pixelColor(x, y) != kOlive &&
+                        shown.pixelColor(left + x, top + y) != bitmap.pixelColor(x, y))
+                        return false;
+            return true;
+        };
+        QPoint at(-1, -1);
+        for (int top = 0; top + 18 <= shown.height() && at.x() < 0; ++top)
+            for (int left = 0; left + 18 <= shown.width() / 2 && at.x() < 0; ++left)
+                if (opaqueShownAt(left, top))
+                    at = QPoint(left, top);
+        QVERIFY2(at.x() >= 0, "the glyph's picture is nowhere in the button's left half");
+
+        int leaf = 0;
+        for (int y = 0; y < 18; ++y) {
+            for (int x = 0; x < 18; ++x) {
+                if (bitmap.pixelColor(x, y) != kOlive)
+                    continue;
+                const QPoint p = at + QPoint(x, y);
+                QVERIFY2(shown.pixelColor(p) == face.pixelColor(p),
+                         qPrintable(QStringLiteral("glyph pixel (%1, %2) shows %3, the face is %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(shown.pixelColor(p).name(), face.pixelColor(p).name())));
+                // The door leaf: olive inside the door's dark frame.
+                if (x > 4 && x < 13 && y > 5 && y < 17)
+                    ++leaf;
+            }
+        }
+        QVERIFY2(leaf >= 20, qPrintable(QStringLiteral("%1 pixels of the door leaf").arg(leaf)));
+    }
+
+    // The caption stands in the frame's top line, which runs from the box's top edge region;
+    // both items are wholly inside the frame.
+    void seriesBoxDrawsItsCaptionInItsFrame()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        TRadioGroup* box = form.RadioGroup1;
+        const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto isFace = [&](int x, int y) { return shown.pixelColor(x, y) == kButtonFace; };
+        const int captionRight = 8 + QFontMetrics(box->font()).horizontalAdvance(box->title());
+        QVERIFY(captionRight < box->width() - 4);
+
+        // The frame's top line: the first row that is not the face, in a column left of the caption.
+        int top = 0;
+        while (top < box->height() && isFace(4, top))
+            ++top;
+        // The caption's ink: the rows with its black text, from 8 pixels off the left edge.
+        int inkTop = -1;
+        int inkBottom = -1;
+        for (int y = 0; y < box->height(); ++y) {
+            for (int x = 8; x < captionRight; ++x) {
+                if (shown.pixelColor(x, y) == kBlack && x < captionRight && y < box->item(0)->y()) {
+                    if (inkTop < 0)
+                        inkTop = y;
+                    inkBottom = y;
+                }
+            }
+        }
+        qInfo("frame's top line at row %d, caption's ink in rows %d to %d", top, inkTop, inkBottom);
+        QVERIFY2(inkTop >= 0, "no caption above the first item");
+        QVERIFY2(inkTop < top && top < inkBottom, "the frame's top line does not run through the caption");
+        QVERIFY(top < box->item(0)->y());
+        // The line stops at the caption and goes on right of it, in the same colour.
+        const QColor line = shown.pixelColor(4, top);
+        int gap = 0;
+        for (int x = 8; x < captionRight; ++x)
+            gap += isFace(x, top) ? 1 : 0;
+        QVERIFY2(gap > 0, "the frame's top line runs through the caption's text");
+        QCOMPARE(shown.pixelColor(captionRight + 1, top), line);
+        QCOMPARE(shown.pixelColor(box->width() - 3, top), line);
+
+        // The items stand inside the frame: its left and right lines outside their columns,
+        // its bottom line below the second item.
+        for (int index = 0; index < box->count(); ++index) {
+            const QRect item = box->item(index)->geometry();
+            const int row = item.center().y();
+            int left = 0;
+            while (left < item.left() && isFace(left, row))
+                ++left;
+            int right = box->width() - 1;
+            while (right > item.right() && isFace(right, row))
+                --right;
+            QVERIFY2(left < item.left() && right > item.right(),
+                     qPrintable(QStringLiteral("item %1: frame at columns %2 and %3").arg(index).arg(left).arg(right)));
+        }
+        int bottom = box->height() - 1;
+        while (bottom > 0 && isFace(4, bottom))
+            --bottom;
+        QVERIFY2(bottom > box->item(1)->geometry().bottom(),
+                 qPrintable(QStringLiteral("bottom line at %1").arg(bottom)));
     }
 
     void seriesBoxLayout_data()

@@ -1,13 +1,13 @@
-// Labels a picture of the window for the README: a numbered frame around
-// each control that the callout file names, and below the picture a legend
-// that repeats each number with its text.
+// Labels a picture of the window for the README: a frame around each control
+// that the callout file names, a numbered badge beside it, and below the
+// picture a legend that repeats each number with its text.
 //
-//     annotate_screenshot WINDOW.png CALLOUTS.txt OUTPUT.png
+//     annotate_screenshot WINDOW.png CALLOUTS OUTPUT.png
 //
 // Each line of the callout file (UTF-8) reads
-//     number left top width height | legend text
-// with the rectangle in the window picture's pixels; empty lines and lines
-// that begin with # are skipped.
+//     number badge-x badge-y frame-left frame-top frame-width frame-height | legend
+// in the window picture's pixels; the badge's place is chosen by hand, where
+// it hides no caption. Empty lines and lines that begin with # are skipped.
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -27,6 +27,7 @@ namespace {
 
 struct Callout {
     QString number;
+    QPoint badge;
     QRect frame;
     QString text;
 };
@@ -41,7 +42,8 @@ bool readCallouts(const QString& path, std::vector<Callout>& callouts)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    const QRegularExpression line(QStringLiteral(R"(^\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*\|\s*(.+)$)"));
+    const QRegularExpression line(
+        QStringLiteral(R"(^\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*\|\s*(.+)$)"));
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString text = in.readLine();
@@ -52,10 +54,9 @@ bool readCallouts(const QString& path, std::vector<Callout>& callouts)
             std::fprintf(stderr, "annotate_screenshot: cannot read the line: %s\n", qPrintable(text));
             return false;
         }
-        callouts.push_back({match.captured(1),
-                            QRect(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt(),
-                                  match.captured(5).toInt()),
-                            match.captured(6).trimmed()});
+        const auto number = [&match](int i) { return match.captured(i).toInt(); };
+        callouts.push_back({match.captured(1), QPoint(number(2), number(3)),
+                            QRect(number(4), number(5), number(6), number(7)), match.captured(8).trimmed()});
     }
     return !callouts.empty();
 }
@@ -121,11 +122,8 @@ int main(int argc, char** argv)
         painter.drawRoundedRect(callout.frame, 4, 4);
     }
     // Badges after all frames, so that no frame crosses a number.
-    for (const Callout& callout : callouts) {
-        const QPoint corner = callout.frame.topLeft();
-        const QPoint centre(std::max(corner.x(), kBadgeRadius + 1), std::max(corner.y(), kBadgeRadius + 1));
-        drawBadge(painter, centre, callout.number);
-    }
+    for (const Callout& callout : callouts)
+        drawBadge(painter, callout.badge, callout.number);
 
     const int columnWidth = (window.width() - 2 * kMargin) / kLegendColumns;
     for (std::size_t i = 0; i < callouts.size(); ++i) {

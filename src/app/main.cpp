@@ -4,6 +4,7 @@
 
 #include "app/event_boundary.h"
 #include "app/form1.h"
+#include "app/wayland_scale.h"
 #include "app/window_font.h"
 #include "export/save_file.h"
 
@@ -29,7 +30,9 @@ public:
 int main(int argc, char** argv)
 {
     keepPixelsUnscaled();
+    cancelWaylandOutputScale();
     ignoreFileSizeSignal();  // a file-size limit then fails a save instead of ending the program
+    ignoreBrokenPipeSignal();
     Application application(argc, argv);
     application.setQuitOnLastWindowClosed(false);  // the window's close ends the program
     installWindowFontSubstitute();

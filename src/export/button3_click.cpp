@@ -1,4 +1,6 @@
 // Saving the test picture from the window.
+#include <QCoreApplication>
+
 #include "app/form1.h"
 #include "export/save_file.h"
 
@@ -8,7 +10,10 @@ void TForm1::Button3Click(QObject*)
     // sure of it all the same rather than rely on that order.
     TImage& picture = Image1->image();
     picture.Canvas();
+    // While a pipe keeps the save waiting the window goes on painting; input
+    // waits until the save is done, so nothing the user does interleaves.
+    const auto keepWindowResponsive = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     // The path exactly as typed: no trimming, no extension check.
-    saveBmpFile(*picture.raster(), Edit3->text().toStdString(), userHomeDirectory());
+    saveBmpFile(*picture.raster(), Edit3->text().toStdString(), userHomeDirectory(), keepWindowResponsive);
     setActiveControl(Button1);
 }

@@ -3,27 +3,29 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <array>
 #include <csignal>
 #include <cstdlib>
-#include <span>
 
+#include "app/errors.h"
+#include "app/messages.h"
 #include "export/bmp.h"
-#include "export/safe_write.h"
+#include "export/file_writer.h"
 #include "export/save_path.h"
 
-void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory)
+void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory,
+                 const std::function<void()>& whileWaiting)
 {
-    if (raster.format() != PixelFormat::Bits24) {
-        Raster converted = raster;
-        converted.convertTo24Bits();
-        saveBmpFile(converted, typedPath, homeDirectory);
+    const std::vector<std::uint8_t> file = encodeBmp(raster);
+    FileWriterOptions options;
+    options.whileWaiting = whileWaiting;
+    switch (writeWholeFile(mapSavePath(typedPath, homeDirectory), file, options)) {
+    case WriteOutcome::Written:
         return;
+    case WriteOutcome::CannotOpen:
+        throw EFCreateError(messages::cannotCreateFile(typedPath));
+    case WriteOutcome::CannotWrite:
+        throw EWriteError(std::string(messages::kWriteError));
     }
-    const auto headers = bmpHeaders(raster.width(), raster.height());
-    const std::array<std::span<const std::uint8_t>, 2> pieces{std::span<const std::uint8_t>(headers),
-                                                              std::span<const std::uint8_t>(raster.bits24())};
-    writeFileSafely(mapSavePath(typedPath, homeDirectory), pieces, typedPath);
 }
 
 std::string userHomeDirectory()
@@ -38,4 +40,9 @@ std::string userHomeDirectory()
 void ignoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void ignoreBrokenPipeSignal()
+{
+    std::signal(SIGPIPE, SIG_IGN);
 }

@@ -1,17 +1,13 @@
-// Saving the test picture: the exact file, where a typed path lands, the
-// safe replacement and the two failure messages. Every case holds when the
-// tests run as root.
+// Saving the test picture: the exact file, where a typed path lands, and the
+// two failure messages. How the file is written is file_writer_test.cpp's.
 #include "export/save_file.h"
 #include "export/save_path.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <pwd.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +25,6 @@
 
 #include "app/errors.h"
 #include "export/bmp.h"
-#include "scoped_file_size_limit.h"
 #include "stimulus/panel.h"
 
 namespace fs = std::filesystem;
@@ -88,28 +83,22 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Where two files' bytes first differ; empty when they are the same.
+std::string difference(const std::string& found, const std::string& expected)
+{
+    const auto at = std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
+    if (at.first == found.end() && at.second == expected.end())
+        return {};
+    return "first difference at byte " + std::to_string(at.first - found.begin()) + " of " +
+           std::to_string(found.size()) + " (expected " + std::to_string(expected.size()) + ")";
+}
+
 void writeFile(const std::string& path, const std::string& content, mode_t mode = 0644)
 {
     std::ofstream(path, std::ios::binary) << content;
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
-mode_t modeOf(const std::string& path)
-{
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
-
-bool isSymlink(const std::string& path)
-{
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
-}
-
-// Everything under a directory: each name with its kind, mode and content
-// (or link text). Two equal snapshots mean nothing was created, removed or
-// changed, temporary files included.
 void addEntries(const fs::path& root, const fs::path& directory, std::map<std::string, std::string>& entries)
 {
     for (const auto& entry : fs::directory_iterator(directory)) {
@@ -124,7 +113,10 @@ void addEntries(const fs::path& root, const fs::path& directory, std::map<std::s
             entries[name] = "directory " + mode;
             addEntries(root, entry.path(), entries);
         } else if (S_ISREG(status.st_mode)) {
-            entries[name] = "file " + mode + " " + readFile(path);
+            // Size and hash: a difference shows as one short line, not a picture.
+            const std::string content = readFile(path);
+            entries[name] = "file " + mode + " " + std::to_string(content.size()) + " bytes, hash " +
+                            std::to_string(std::hash<std::string>{}(content));
         } else {
             entries[name] = "other " + mode;
         }
@@ -147,17 +139,6 @@ std::set<std::string> namesIn(const std::string& directory)
     for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-void makeDirectoriesWritable(const fs::path& directory)
-{
-    ::chmod(directory.c_str(), 0700);
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(directory, ignored)) {
-        struct stat status {};
-        if (::lstat(entry.path().c_str(), &status) == 0 && S_ISDIR(status.st_mode))
-            makeDirectoriesWritable(entry.path());
-    }
 }
 
 std::string makeTemporaryDirectory()
@@ -188,71 +169,6 @@ private:
     fs::path m_previous;
 };
 
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
-
-// Root takes the effective ids of "nobody" for a while, so that permission
-// checks apply; anyone else already is subject to them and stays as is.
-class ScopedUnprivileged {
-public:
-    static constexpr uid_t kNobody = 65534;
-    ScopedUnprivileged()
-    {
-        if (::geteuid() != 0) {
-            m_ok = true;
-            return;
-        }
-        m_switched = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
-        m_ok = m_switched;
-    }
-    ~ScopedUnprivileged()
-    {
-        if (m_switched) {
-            [[maybe_unused]] const int uid = ::seteuid(0);
-            [[maybe_unused]] const int gid = ::setegid(0);
-        }
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool m_ok = false;
-    bool m_switched = false;
-};
-
-// Marks a file immutable (no one may change, replace or remove it) while in
-// scope, where the file system and our privileges allow it.
-class ScopedImmutable {
-public:
-    explicit ScopedImmutable(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        int flags = 0;
-        if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0)
-            return;
-        m_flags = flags;
-        flags |= FS_IMMUTABLE_FL;
-        m_ok = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ~ScopedImmutable()
-    {
-        if (m_ok)
-            ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags);
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    int m_fd;
-    int m_flags = 0;
-    bool m_ok = false;
-};
-
 // ---- fixture ---------------------------------------------------------------
 
 class SaveFileTest : public ::testing::Test {
@@ -264,8 +180,6 @@ protected:
     }
     void TearDown() override
     {
-        // A test that stopped early may have left a directory read-only.
-        makeDirectoriesWritable(m_dir);
         std::error_code ignored;
         fs::remove_all(m_dir, ignored);
     }
@@ -305,7 +219,7 @@ TEST_F(SaveFileTest, WritesTheExactBmpFileOfThePicture)
     EXPECT_EQ(pixelBytes(file, 1, 398), kBlue);
     EXPECT_EQ(pixelBytes(file, 0, 399), kBlack);  // the first pixel in the file
     EXPECT_EQ(pixelBytes(file, 399, 0), kBlack);  // the last
-    EXPECT_EQ(file, m_redOnBlueFile);
+    EXPECT_EQ(difference(file, m_redOnBlueFile), "");
     // Nothing else is left in the directory, no temporary file in particular.
     EXPECT_EQ(namesIn(dir()), (std::set<std::string>{"home", "stimulus.bmp"}));
 }
@@ -315,11 +229,11 @@ TEST_F(SaveFileTest, SavingAgainReplacesTheFile)
     save(*m_redOnBlue, at("stimulus.bmp"));
     const std::string first = readFile(at("stimulus.bmp"));
     save(*m_redOnBlue, at("stimulus.bmp"));
-    EXPECT_EQ(readFile(at("stimulus.bmp")), first);
+    EXPECT_EQ(difference(readFile(at("stimulus.bmp")), first), "");
 
     save(*m_greenOnYellow, at("stimulus.bmp"));
-    EXPECT_EQ(readFile(at("stimulus.bmp")), m_greenOnYellowFile);
-    EXPECT_NE(m_greenOnYellowFile, first);
+    EXPECT_EQ(difference(readFile(at("stimulus.bmp")), m_greenOnYellowFile), "");
+    EXPECT_NE(difference(m_greenOnYellowFile, first), "");
 }
 
 TEST_F(SaveFileTest, TheExtensionNeverChangesTheBytes)
@@ -327,7 +241,7 @@ TEST_F(SaveFileTest, TheExtensionNeverChangesTheBytes)
     for (const std::string name : {"a.bmp", "a.BMP", "a.png", "a.jpg.txt", "noextension", ".hidden"}) {
         SCOPED_TRACE(name);
         save(*m_redOnBlue, at(name));
-        EXPECT_EQ(readFile(at(name)), m_redOnBlueFile);
+        EXPECT_EQ(difference(readFile(at(name)), m_redOnBlueFile), "");
     }
 }
 
@@ -339,7 +253,7 @@ TEST_F(SaveFileTest, ARasterStillInTheDisplayFormatIsSavedAsItsConversion)
     ASSERT_EQ(image.raster()->format(), PixelFormat::Screen);
     save(image, at("display.bmp"));
     image.ConvertTo24Bits();
-    EXPECT_EQ(readFile(at("display.bmp")), bytesOf(encodeBmp(*image.raster())));
+    EXPECT_EQ(difference(readFile(at("display.bmp")), bytesOf(encodeBmp(*image.raster()))), "");
 }
 
 // ---- where a typed path lands ----------------------------------------------
@@ -386,7 +300,7 @@ TEST_F(SaveFileTest, ATypedPathLandsWhereItIsMapped)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         save(*m_redOnBlue, c.typed);
-        EXPECT_EQ(readFile(c.expectedFile), m_redOnBlueFile);
+        EXPECT_EQ(difference(readFile(c.expectedFile), m_redOnBlueFile), "");
     }
 }
 
@@ -409,137 +323,58 @@ TEST(UserHomeDirectory, IsHomeOrElseThePasswordEntry)
         ::setenv("HOME", previous->c_str(), 1);
 }
 
-// ---- modes and links -------------------------------------------------------
+// ---- the two messages -----------------------------------------------------
 
-TEST_F(SaveFileTest, ANewFileGetsTheModeOfANewlyCreatedFile)
-{
-    for (const mode_t mask : std::initializer_list<mode_t>{022, 077, 027, 0}) {
-        SCOPED_TRACE(mask);
-        const ScopedUmask umask(mask);
-        const std::string path = at("new" + std::to_string(mask) + ".bmp");
-        save(*m_redOnBlue, path);
-        EXPECT_EQ(modeOf(path), 0666u & ~mask);
-    }
-}
-
-TEST_F(SaveFileTest, AReplacedFileKeepsItsMode)
-{
-    const ScopedUmask umask(077);
-    for (const mode_t mode : std::initializer_list<mode_t>{0644, 0600, 0640, 0666, 0755, 0604}) {
-        SCOPED_TRACE(mode);
-        const std::string path = at("old" + std::to_string(mode) + ".bmp");
-        writeFile(path, "earlier", mode);
-        save(*m_redOnBlue, path);
-        EXPECT_EQ(modeOf(path), mode);
-        EXPECT_EQ(readFile(path), m_redOnBlueFile);
-    }
-}
-
-TEST_F(SaveFileTest, ASymbolicLinkIsFollowedAndStays)
-{
-    fs::create_directory(at("real"));
-    struct Case {
-        std::string link, linkText, target;
-        bool targetExists;
-    };
-    const Case cases[] = {
-        {"relative.bmp", "real/a.bmp", at("real/a.bmp"), true},
-        {"absolute.bmp", at("real/b.bmp"), at("real/b.bmp"), true},
-        {"dangling.bmp", "real/c.bmp", at("real/c.bmp"), false},
-        {"chain.bmp", "relative.bmp", at("real/a.bmp"), true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.link);
-        if (c.targetExists)
-            writeFile(c.target, "earlier", 0640);
-        fs::create_symlink(c.linkText, at(c.link));
-        save(*m_redOnBlue, at(c.link));
-        EXPECT_TRUE(isSymlink(at(c.link)));
-        EXPECT_EQ(fs::read_symlink(at(c.link)).string(), c.linkText);
-        EXPECT_EQ(readFile(c.target), m_redOnBlueFile);
-        if (c.targetExists) {
-            EXPECT_EQ(modeOf(c.target), 0640u);
-        }
-    }
-    // No temporary file is left beside the links or the targets.
-    EXPECT_EQ(namesIn(at("real")), (std::set<std::string>{"a.bmp", "b.bmp", "c.bmp"}));
-    EXPECT_EQ(namesIn(dir()),
-              (std::set<std::string>{"home", "real", "relative.bmp", "absolute.bmp", "dangling.bmp", "chain.bmp"}));
-}
-
-// ---- files that cannot be created ------------------------------------------
-
-struct CreateFailure {
+struct MessageCase {
     std::string name;
-    std::string typed;                              // relative to the test's directory
-    std::function<void(const std::string&)> setUp;  // given the test's directory
+    std::string typed;  // relative to the test's directory
+    bool writeError;    // otherwise the file cannot be created
 };
 
-void PrintTo(const CreateFailure& failure, std::ostream* out)
+void PrintTo(const MessageCase& c, std::ostream* out)
 {
-    *out << failure.name;
+    *out << c.name;
 }
 
-class SaveFileCreateFailureTest : public SaveFileTest, public ::testing::WithParamInterface<CreateFailure> {};
+class SaveFileMessageTest : public SaveFileTest, public ::testing::WithParamInterface<MessageCase> {};
 
-TEST_P(SaveFileCreateFailureTest, FailsWithTheTypedPathAndChangesNothing)
+// The writer's own cases are in file_writer_test.cpp; here each kind of
+// failure becomes its error with the path exactly as typed, and nothing on
+// disk changes.
+TEST_P(SaveFileMessageTest, QuotesThePathAsTypedAndChangesNothing)
 {
-    const CreateFailure& failure = GetParam();
+    const MessageCase& c = GetParam();
     writeFile(at("earlier.bmp"), m_greenOnYellowFile);
-    if (failure.setUp)
-        failure.setUp(dir());
+    fs::create_directory(at("sub"));
+    fs::create_symlink("loop.bmp", at("loop.bmp"));
     const auto before = snapshot(dir());
     const ScopedCurrentDirectory inDir(dir());
 
     try {
-        save(*m_redOnBlue, failure.typed);
+        save(*m_redOnBlue, c.typed);
         ADD_FAILURE() << "saved without an error";
     } catch (const EFCreateError& error) {
-        EXPECT_STREQ(error.what(), cannotCreate(failure.typed).c_str());
+        EXPECT_FALSE(c.writeError) << "EFCreateError " << error.what();
+        EXPECT_EQ(error.Message(), cannotCreate(c.typed));
+    } catch (const EWriteError& error) {
+        EXPECT_TRUE(c.writeError) << "EWriteError";
+        EXPECT_EQ(error.Message(), "ストリームへの書き込みエラー");
     }
     EXPECT_EQ(snapshot(dir()), before);
 }
 
-const auto setUpDirectory = [](const std::string& dir) { fs::create_directory(dir + "/sub"); };
-const auto setUpReadOnly = [](mode_t mode) {
-    return [mode](const std::string& dir) { writeFile(dir + "/ro.bmp", "read-only", mode); };
-};
-const auto setUpLink = [](std::string link, std::string linkText) {
-    return [link, linkText](const std::string& dir) { fs::create_symlink(linkText, dir + "/" + link); };
-};
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryReason, SaveFileCreateFailureTest,
-    ::testing::Values(CreateFailure{"EmptyPath", "", {}}, CreateFailure{"MissingDirectory", "nodir/x.bmp", {}},
-                      CreateFailure{"MissingDirectoryTypedWithBackslashes", "nodir\\x.bmp", {}},
-                      CreateFailure{"MissingDirectoryUnderHome", "c:\\nodir\\stimulus.bmp", {}},
-                      CreateFailure{"DriveRootIsTheHomeDirectory", "c:\\", {}},
-                      CreateFailure{"DirectoryAtThePath", "sub", setUpDirectory},
-                      CreateFailure{"DirectoryWithTrailingSlash", "sub/", setUpDirectory},
-                      CreateFailure{"NewNameWithTrailingSlash", "new.bmp/", {}},
-                      CreateFailure{"ExistingFileWithTrailingSlash", "earlier.bmp/", {}},
-                      CreateFailure{"FileUsedAsDirectory", "earlier.bmp/x.bmp", {}},
-                      CreateFailure{"ReadOnlyFile", "ro.bmp", setUpReadOnly(0444)},
-                      CreateFailure{"FileWithoutAnyPermission", "ro.bmp", setUpReadOnly(0)},
-                      CreateFailure{"ExecutableReadOnlyFile", "ro.bmp", setUpReadOnly(0555)},
-                      CreateFailure{"LinkToReadOnlyFile", "link.bmp",
-                                    [](const std::string& dir) {
-                                        setUpReadOnly(0444)(dir);
-                                        setUpLink("link.bmp", "ro.bmp")(dir);
-                                    }},
-                      CreateFailure{"LinkToDirectory", "link.bmp",
-                                    [](const std::string& dir) {
-                                        setUpDirectory(dir);
-                                        setUpLink("link.bmp", "sub")(dir);
-                                    }},
-                      CreateFailure{"LinkIntoMissingDirectory", "link.bmp", setUpLink("link.bmp", "nodir/x.bmp")},
-                      CreateFailure{"LoopOfLinks", "loop.bmp", setUpLink("loop.bmp", "loop.bmp")},
-                      CreateFailure{"NameTooLong", std::string(300, 'n') + ".bmp", {}},
-                      CreateFailure{"NameWithNul", std::string("a\0b.bmp", 7), {}},
-                      CreateFailure{
-                          "PipeWithoutReader", "pipe.bmp",
-                          [](const std::string& dir) { ASSERT_EQ(::mkfifo((dir + "/pipe.bmp").c_str(), 0666), 0); }}),
-    [](const ::testing::TestParamInfo<CreateFailure>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryKind, SaveFileMessageTest,
+                         ::testing::Values(MessageCase{"EmptyPath", "", false},
+                                           MessageCase{"MissingDirectory", "nodir/x.bmp", false},
+                                           MessageCase{"MissingDirectoryTypedWithBackslashes", "nodir\\x.bmp", false},
+                                           MessageCase{"MissingDirectoryUnderHome", "c:\\nodir\\stimulus.bmp", false},
+                                           MessageCase{"DriveRootIsTheHomeDirectory", "c:\\", false},
+                                           MessageCase{"DirectoryAtThePath", "sub", false},
+                                           MessageCase{"TrailingSlash", "earlier.bmp/", false},
+                                           MessageCase{"LoopOfLinks", "loop.bmp", false},
+                                           MessageCase{"NameWithNul", std::string("a\0b.bmp", 7), false},
+                                           MessageCase{"FullDevice", "/dev/full", true}),
+                         [](const ::testing::TestParamInfo<MessageCase>& param) { return param.param.name; });
 
 TEST_F(SaveFileTest, AnEmptyPathLeavesTwoSpacesInTheMessage)
 {
@@ -549,105 +384,6 @@ TEST_F(SaveFileTest, AnEmptyPathLeavesTwoSpacesInTheMessage)
     } catch (const EFCreateError& error) {
         EXPECT_EQ(error.Message(), "ファイル  を作成できません");
     }
-}
-
-TEST_F(SaveFileTest, AnImmutableFileIsNotReplaced)
-{
-    writeFile(at("fixed.bmp"), m_greenOnYellowFile);
-    const ScopedImmutable immutable(at("fixed.bmp"));
-    if (!immutable.ok())
-        GTEST_SKIP() << "cannot mark a file immutable here (file system or privileges)";
-    const auto before = snapshot(dir());
-
-    try {
-        save(*m_redOnBlue, at("fixed.bmp"));
-        ADD_FAILURE() << "saved without an error";
-    } catch (const EFCreateError& error) {
-        EXPECT_STREQ(error.what(), cannotCreate(at("fixed.bmp")).c_str());
-    }
-    EXPECT_EQ(snapshot(dir()), before);
-}
-
-TEST_F(SaveFileTest, NoFileIsCreatedWithoutPermission)
-{
-    // A directory we may not write into holds a file anyone may write:
-    // replacing it needs the directory. Next to it, a writable directory
-    // holds a file only its owner (root) may write.
-    ASSERT_EQ(::chmod(dir().c_str(), 0755), 0);
-    fs::create_directory(at("locked"));
-    writeFile(at("locked/earlier.bmp"), m_greenOnYellowFile, 0666);
-    ASSERT_EQ(::chmod(at("locked").c_str(), 0555), 0);
-    fs::create_directory(at("open"));
-    ASSERT_EQ(::chmod(at("open").c_str(), 0777), 0);
-    writeFile(at("open/owned.bmp"), m_greenOnYellowFile, 0644);
-    const bool ownedByOther = ::geteuid() == 0;
-    const auto before = snapshot(dir());
-
-    std::vector<std::string> typedPaths{at("locked/earlier.bmp"), at("locked/new.bmp")};
-    if (ownedByOther)
-        typedPaths.push_back(at("open/owned.bmp"));
-    {
-        const ScopedUnprivileged unprivileged;
-        if (!unprivileged.ok())
-            GTEST_SKIP() << "cannot drop root's privileges here";
-        for (const auto& typed : typedPaths) {
-            SCOPED_TRACE(typed);
-            try {
-                save(*m_redOnBlue, typed);
-                ADD_FAILURE() << "saved without an error";
-            } catch (const EFCreateError& error) {
-                EXPECT_STREQ(error.what(), cannotCreate(typed).c_str());
-            }
-        }
-    }
-    EXPECT_EQ(snapshot(dir()), before);
-}
-
-// ---- writes that store fewer bytes than asked ------------------------------
-
-TEST_F(SaveFileTest, AShortWriteLeavesTheEarlierFileOrNone)
-{
-    ignoreFileSizeSignal();
-    writeFile(at("earlier.bmp"), m_greenOnYellowFile);
-    const auto before = snapshot(dir());
-    {
-        // Room for the headers and part of the pixels, so the write stops
-        // in the middle.
-        const ScopedFileSizeLimit limit(100000);
-        ASSERT_TRUE(limit.ok());
-        for (const std::string name : {"earlier.bmp", "new.bmp"}) {
-            SCOPED_TRACE(name);
-            try {
-                save(*m_redOnBlue, at(name));
-                ADD_FAILURE() << "saved without an error";
-            } catch (const EWriteError& error) {
-                EXPECT_EQ(error.Message(), "ストリームへの書き込みエラー");
-            }
-        }
-    }
-    EXPECT_EQ(snapshot(dir()), before);
-    // With the limit gone the same save works.
-    save(*m_redOnBlue, at("earlier.bmp"));
-    EXPECT_EQ(readFile(at("earlier.bmp")), m_redOnBlueFile);
-}
-
-TEST_F(SaveFileTest, DevicesAreWrittenDirectly)
-{
-    try {
-        save(*m_redOnBlue, "/dev/full");
-        ADD_FAILURE() << "saved without an error";
-    } catch (const EWriteError& error) {
-        EXPECT_EQ(error.Message(), "ストリームへの書き込みエラー");
-    }
-
-    fs::create_symlink("/dev/null", at("null.bmp"));
-    for (const std::string& typed : {std::string("/dev/null"), at("null.bmp")}) {
-        SCOPED_TRACE(typed);
-        EXPECT_NO_THROW(save(*m_redOnBlue, typed));
-    }
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
-    EXPECT_TRUE(isSymlink(at("null.bmp")));
-    EXPECT_EQ(namesIn(dir()), (std::set<std::string>{"home", "null.bmp"}));
 }
 
 }  // namespace

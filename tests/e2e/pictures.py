@@ -71,11 +71,12 @@ def centred_offset(side):
     return 200 - round(side / 2)
 
 
-def test_panel(side=60, background=BLUE, square=RED):
+def test_panel(side=60, background=BLUE, square=RED, panel=PANEL):
     """The test panel after a trial: the background inside a black frame, then the
-    square filled one pixel short on the right and at the bottom (clear pen)."""
-    picture = Picture(PANEL, PANEL, colour=BLACK)
-    picture.fill(1, 1, PANEL - 1, PANEL - 1, background)
+    square filled one pixel short on the right and at the bottom (clear pen).
+    A panel scaled with the layout has a larger raster; the square stays at (200, 200)."""
+    picture = Picture(panel, panel, colour=BLACK)
+    picture.fill(1, 1, panel - 1, panel - 1, background)
     left = centred_offset(side)
     picture.fill(left, left, left + side - 1, left + side - 1, square)
     return picture
@@ -88,10 +89,10 @@ def test_panel_without_square(background=BLUE):
     return picture
 
 
-def comparison_panel(side, surround=WHITE):
+def comparison_panel(side, surround=WHITE, panel=PANEL):
     """The comparison panel: the surround in a black frame and a white square with a black outline."""
-    picture = Picture(PANEL, PANEL, colour=BLACK)
-    picture.fill(1, 1, PANEL - 1, PANEL - 1, surround)
+    picture = Picture(panel, panel, colour=BLACK)
+    picture.fill(1, 1, panel - 1, panel - 1, surround)
     left = centred_offset(side)
     picture.fill(left, left, left + side, left + side, WHITE)
     picture.ring(left, left, left + side, left + side, BLACK)

@@ -10,6 +10,7 @@ Exit status 0: passed; 1: failed.
 import os
 import signal
 import sys
+import threading
 import time
 
 import pictures
@@ -164,6 +165,33 @@ def save(session):
     expect_panel(session, COMPARISON_PANEL, comparison_panel(30), "the next trial's comparison picture")
 
 
+def save_to_closed_pipe(session):
+    """A pipe whose reader goes away mid-save: the error box, and the program lives on (no SIGPIPE)."""
+    start(session)
+    pipe = os.path.join(session.workdir, "pipe")
+    os.mkfifo(pipe)
+
+    def read_a_little():
+        reader = os.open(pipe, os.O_RDONLY)  # waits for the program to open the pipe
+        os.read(reader, 1)
+        os.close(reader)
+
+    threading.Thread(target=read_a_little, daemon=True).start()
+    session.key("Tab", "Tab")  # the size field -> save button -> Edit3, its text selected
+    session.type_text(pipe)
+    session.key("shift+Tab", "Return")  # back to the save button, pressed
+
+    def box_while_running():
+        if session.program.poll() is not None:
+            raise Failure(f"the program ended with {session.program.returncode} during the save")
+        return session.window_titled(TITLE)
+
+    wait_for("the error box", box_while_running, timeout=8.0)
+    session.key("Return")
+    wait_for("the error box to close", lambda: True if session.window_titled(TITLE) is None else None)
+    check(session.program.poll() is None, f"the program ended with {session.program.returncode}")
+
+
 def alt_c(session):
     start(session)
     session.key("alt+c")
@@ -171,7 +199,8 @@ def alt_c(session):
     check(code == 0, f"exit code {code}, expected 0")
 
 
-SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, error_box, save, alt_c)}
+SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, error_box, save, save_to_closed_pipe,
+                                     alt_c)}
 
 
 def main(argv):

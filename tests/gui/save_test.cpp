@@ -1,8 +1,10 @@
-// Saving the test picture through the window: the save button's file, where
-// a typed path lands, the error box of each failure with nothing changed on
-// disk, and where the keyboard focus goes. Every case holds when run as root.
-#include <sys/resource.h>
+// Saving through the window's button, for the wiring only: the file of a
+// save, the error box of each kind of failure with nothing changed on disk,
+// where the keyboard focus goes, and the window running while a pipe stalls.
+// How the file is written is tested in the core (file_writer_test.cpp).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDirIterator>
 #include <QMessageBox>
@@ -11,13 +13,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/form1.h"
 #include "error_box_watcher.h"
 #include "export/bmp.h"
-#include "export/save_file.h"
 #include "gui_test_main.h"
-#include "scoped_file_size_limit.h"
 
 namespace {
 
@@ -93,12 +94,7 @@ QStringList namesIn(const QString& directory)
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Lowers the soft file-size limit while in scope.
-enum class Setup { Nothing, Directory, ReadOnlyFile };
-
 }  // namespace
-
-Q_DECLARE_METATYPE(Setup)
 
 class SaveTest : public QObject {
     Q_OBJECT
@@ -132,20 +128,6 @@ class SaveTest : public QObject {
         if (!QTest::qWaitForWindowActive(m_form.get()))
             qWarning("the window did not become active again");
         return boxes;
-    }
-
-    // Sets the seven fields of the test picture and runs a trial; false when
-    // the trial showed a box.
-    bool drawTrial(const QString& side, QRgb background, QRgb square)
-    {
-        m_form->Edit1->setText(side);
-        m_form->Edit2->setText(QString::number(qRed(background)));
-        m_form->Edit7->setText(QString::number(qGreen(background)));
-        m_form->Edit9->setText(QString::number(qBlue(background)));
-        m_form->Edit5->setText(QString::number(qRed(square)));
-        m_form->Edit8->setText(QString::number(qGreen(square)));
-        m_form->Edit10->setText(QString::number(qBlue(square)));
-        return clickWatched(m_form->Button1).empty();
     }
 
     // The test panel's raster as a BMP file, made by the encoder directly.
@@ -214,79 +196,10 @@ private slots:
                                          .arg(QString::fromLatin1(pixelBytes(file, x, y).toHex(' ')))));
             }
         }
+        QVERIFY(file == encodeBmpOfPanel());
+        const QString difference = firstDifference(file, m_form->Image1->shownImage());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QCOMPARE(QApplication::focusWidget(), m_form->Button1);
-    }
-
-    void nonDefaultPictureMatchesThePanel()
-    {
-        // An odd side: 101 / 2 = 50.5 goes to 50, and without its pen the square
-        // covers 150 … 249, as the default one covers 170 … 228.
-        QVERIFY(drawTrial(QStringLiteral("101"), qRgb(12, 200, 34), qRgb(250, 128, 3)));
-        const QString path = work() + QStringLiteral("/trial.bmp");
-        QVERIFY(clickSave(path).empty());
-
-        const QByteArray file = readFile(path);
-        QCOMPARE(file.size(), kFileBytes);
-        QCOMPARE(file, encodeBmpOfPanel());
-        const QString difference = firstDifference(file, m_form->Image1->shownImage());
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-        // The fields did reach the picture.
-        QCOMPARE(pixelBytes(file, 150, 249), bgrOf(qRgb(250, 128, 3)));
-        QCOMPARE(pixelBytes(file, 250, 200), bgrOf(qRgb(12, 200, 34)));
-        QCOMPARE(pixelBytes(file, 149, 200), bgrOf(qRgb(12, 200, 34)));
-        QCOMPARE(pixelBytes(file, 399, 0), kBlack);
-    }
-
-    void aTrialStoppedOnABadFieldIsSavedAsShown()
-    {
-        // A green background is drawn, then the side cannot be read: no square.
-        m_form->Edit7->setText(QStringLiteral("255"));
-        m_form->Edit9->setText(QStringLiteral("0"));
-        m_form->Edit1->setText(QStringLiteral("x"));
-        const std::vector<ErrorBoxWatcher::Box> trialBoxes = clickWatched(m_form->Button1);
-        QCOMPARE(trialBoxes.size(), 1u);
-        QCOMPARE(trialBoxes[0].text, QStringLiteral("'x' は整数ではありません."));
-
-        QVERIFY(clickSave(QStringLiteral("partial.bmp")).empty());
-        const QByteArray file = readFile(work() + QStringLiteral("/partial.bmp"));
-        QCOMPARE(file.size(), kFileBytes);
-        QCOMPARE(pixelBytes(file, 200, 200), bgrOf(qRgb(0, 255, 0)));
-        QCOMPARE(pixelBytes(file, 0, 0), kBlack);
-        const QString difference = firstDifference(file, m_form->Image1->shownImage());
-        QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    }
-
-    void savingAgainWithoutATrialGivesTheSameBytesWhateverTheName()
-    {
-        QVERIFY(clickSave(QStringLiteral("first.bmp")).empty());
-        const QByteArray first = readFile(work() + QStringLiteral("/first.bmp"));
-        QCOMPARE(first.size(), kFileBytes);
-
-        // A changed field without a trial does not reach the saved picture.
-        m_form->Edit1->setText(QStringLiteral("100"));
-        const QStringList names{QStringLiteral("first.bmp"), QStringLiteral("picture.png"),
-                                QStringLiteral("PICTURE.BMP.txt"), QStringLiteral("noextension")};
-        for (const QString& name : names) {
-            QVERIFY2(clickSave(name).empty(), qPrintable(name));
-            QVERIFY2(readFile(work() + '/' + name) == first, qPrintable(name));
-        }
-        QCOMPARE(namesIn(work()).size(), names.size());
-
-        // After a trial the same path gets the new picture.
-        QVERIFY(clickWatched(m_form->Button1).empty());
-        QVERIFY(clickSave(QStringLiteral("first.bmp")).empty());
-        const QByteArray second = readFile(work() + QStringLiteral("/first.bmp"));
-        QVERIFY(second != first);
-        QCOMPARE(second, encodeBmpOfPanel());
-        QCOMPARE(pixelBytes(second, 150, 150), kRed);
-    }
-
-    void aBareNameLandsInTheCurrentDirectory()
-    {
-        QVERIFY(clickSave(QStringLiteral("bare.bmp")).empty());
-        QCOMPARE(namesIn(work()), QStringList{QStringLiteral("bare.bmp")});
-        QCOMPARE(namesIn(home()), QStringList{});
-        QCOMPARE(readFile(work() + QStringLiteral("/bare.bmp")), encodeBmpOfPanel());
     }
 
     void afterASaveEnterStartsTheNextTrial()
@@ -304,47 +217,17 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_form->SpinEdit1);
     }
 
-    void aFileThatCannotBeCreatedIsReported_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<Setup>("setup");
-        QTest::addColumn<QString>("message");
-
-        QTest::newRow("empty path") << QString() << Setup::Nothing << QStringLiteral("ファイル  を作成できません.");
-        QTest::newRow("missing directory") << QStringLiteral("nodir/x.bmp") << Setup::Nothing
-                                           << QStringLiteral("ファイル nodir/x.bmp を作成できません.");
-        // The message quotes the text as typed, not the path it stands for.
-        QTest::newRow("missing directory under the home directory")
-            << QStringLiteral("c:\\nodir\\stimulus.bmp") << Setup::Nothing
-            << QStringLiteral("ファイル c:\\nodir\\stimulus.bmp を作成できません.");
-        QTest::newRow("directory at the path")
-            << QStringLiteral("sub") << Setup::Directory << QStringLiteral("ファイル sub を作成できません.");
-        QTest::newRow("read-only file") << QStringLiteral("ro.bmp") << Setup::ReadOnlyFile
-                                        << QStringLiteral("ファイル ro.bmp を作成できません.");
-    }
-
     void aFileThatCannotBeCreatedIsReported()
     {
-        QFETCH(QString, typed);
-        QFETCH(Setup, setup);
-        QFETCH(QString, message);
-        if (setup == Setup::Directory)
-            QVERIFY(QDir(work()).mkdir(QStringLiteral("sub")));
-        if (setup == Setup::ReadOnlyFile) {
-            QFile file(work() + QStringLiteral("/ro.bmp"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("the earlier picture");
-            file.close();
-            QVERIFY(::chmod(QFile::encodeName(file.fileName()).constData(), 0444) == 0);
-        }
+        // The message quotes the text as typed, not the path it stands for.
+        const QString typed = QStringLiteral("c:\\nodir\\stimulus.bmp");
         const auto workBefore = snapshot(work());
         const auto homeBefore = snapshot(home());
-        QCOMPARE(QApplication::focusWidget(), m_form->SpinEdit1);
 
         const std::vector<ErrorBoxWatcher::Box> boxes = clickSave(typed);
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("save_test"));
-        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(boxes[0].text, QStringLiteral("ファイル c:\\nodir\\stimulus.bmp を作成できません."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QVERIFY(snapshot(work()) == workBefore);
         QVERIFY(snapshot(home()) == homeBefore);
@@ -352,55 +235,40 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_form->Button3);
     }
 
-    void aFailedWriteLeavesTheEarlierFile_data()
+    void aRefusedWriteIsReported()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("limited");
-
-        QTest::newRow("full device") << QStringLiteral("/dev/full") << false;
-        QTest::newRow("earlier file under a file-size limit") << QStringLiteral("earlier.bmp") << true;
-        QTest::newRow("new file under a file-size limit") << QStringLiteral("new.bmp") << true;
-    }
-
-    void aFailedWriteLeavesTheEarlierFile()
-    {
-        QFETCH(QString, typed);
-        QFETCH(bool, limited);
-        if (!limited && !QFileInfo::exists(typed))
-            QSKIP("no such device here");
-        ignoreFileSizeSignal();
-
-        // The earlier file is a save of another picture than the one now shown.
-        QVERIFY(clickSave(QStringLiteral("earlier.bmp")).empty());
-        QCOMPARE(readFile(work() + QStringLiteral("/earlier.bmp")).size(), kFileBytes);
-        QVERIFY(drawTrial(QStringLiteral("100"), qRgb(0, 0, 255), qRgb(255, 0, 0)));
-        QCOMPARE(QApplication::focusWidget(), m_form->SpinEdit1);
-        const auto workBefore = snapshot(work());
-        const auto homeBefore = snapshot(home());
-
-        std::vector<ErrorBoxWatcher::Box> boxes;
-        {
-            // Room for the headers and part of the pixels: the write stops in the middle.
-            std::optional<ScopedFileSizeLimit> limit;
-            if (limited) {
-                limit.emplace(100000);
-                QVERIFY(limit->ok());
-            }
-            boxes = clickSave(typed);
-        }
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        const std::vector<ErrorBoxWatcher::Box> boxes = clickSave(QStringLiteral("/dev/full"));
         QCOMPARE(boxes.size(), 1u);
-        QCOMPARE(boxes[0].title, QStringLiteral("save_test"));
         QCOMPARE(boxes[0].text, QStringLiteral("ストリームへの書き込みエラー."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QVERIFY(snapshot(work()) == workBefore);
-        QVERIFY(snapshot(home()) == homeBefore);
         QCOMPARE(QApplication::focusWidget(), m_form->Button3);
+    }
 
-        // Without the limit the same save goes through.
-        if (limited) {
-            QVERIFY(clickSave(typed).empty());
-            QCOMPARE(readFile(work() + '/' + typed), encodeBmpOfPanel());
-        }
+    // A pipe whose reader never reads: the save gives up after a few seconds,
+    // and meanwhile the window's event loop keeps running (timers, painting).
+    void theWindowKeepsRunningWhileAPipeStalls()
+    {
+        const QByteArray pipe = QFile::encodeName(work() + QStringLiteral("/pipe"));
+        QVERIFY(::mkfifo(pipe.constData(), 0666) == 0);
+        const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(20);
+        connect(&ticker, &QTimer::timeout, [&ticks] {
+            if (!QApplication::activeModalWidget())
+                ++ticks;
+        });
+        ticker.start();
+
+        const std::vector<ErrorBoxWatcher::Box> boxes = clickSave(QStringLiteral("pipe"));
+        ::close(reader);
+        QCOMPARE(boxes.size(), 1u);
+        QCOMPARE(boxes[0].text, QStringLiteral("ストリームへの書き込みエラー."));
+        // The save waited about three seconds; a blocked loop would not tick at all.
+        QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 timer ticks during the save").arg(ticks)));
     }
 };
 

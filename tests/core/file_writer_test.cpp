@@ -1,0 +1,869 @@
+// The file writer, one case at a time: each case runs in a child process, as
+// root or as "nobody", on a few tiny files, and the test directory is compared
+// entry by entry before and after. A failure names the first entry that
+// differs. The cases need root (to set up other users' files); CI runs as root.
+#include "export/file_writer.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/limits.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+constexpr gid_t kStaff = 50;
+const std::string kNew = "new";
+const std::string kEarlier = "earlier";
+
+std::span<const std::uint8_t> bytesOf(const std::string& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ino_t inodeOf(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// ---- child processes -------------------------------------------------------
+
+// A child's exit status for "the test's own set-up failed in the child".
+constexpr int kChildSetUpFailed = 90;
+
+pid_t startChild(const std::function<int()>& body)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    return pid;
+}
+
+// The child's exit code, or 128 + the signal that ended it.
+int waitChild(pid_t pid)
+{
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int inChild(const std::function<int()>& body)
+{
+    return waitChild(startChild(body));
+}
+
+enum class User { Root, Nobody, NobodyInStaff };
+
+// For good, in a child: the ids of "nobody", with the group "staff" besides
+// where asked.
+bool become(User user)
+{
+    if (user == User::Root)
+        return true;
+    std::vector<gid_t> groups;
+    if (user == User::NobodyInStaff)
+        groups.push_back(kStaff);
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0;
+}
+
+// ---- what a directory holds ------------------------------------------------
+
+struct Entry {
+    std::string kind;  // file, link, directory, pipe, other
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    std::string content;  // a file's bytes, a link's text
+    std::map<std::string, std::string> xattrs;
+    bool operator==(const Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Entry& entry)
+{
+    out << entry.kind << " " << std::oct << entry.mode << std::dec << " " << entry.owner << ":" << entry.group << " \""
+        << entry.content << "\"";
+    for (const auto& [name, value] : entry.xattrs)
+        out << " " << name << "(" << value.size() << " bytes)";
+    return out;
+}
+
+using Snapshot = std::map<std::string, Entry>;
+
+std::map<std::string, std::string> xattrsOf(const std::string& path)
+{
+    std::map<std::string, std::string> values;
+    std::array<char, 4096> names{};
+    const ssize_t length = ::llistxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < length;) {
+        const std::string name(names.data() + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        std::array<char, 4096> value{};
+        const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        values[name] = std::string(value.data(), static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+    }
+    return values;
+}
+
+void addEntries(const fs::path& root, const fs::path& directory, Snapshot& snapshot)
+{
+    for (const auto& item : fs::directory_iterator(directory)) {
+        const std::string path = item.path().string();
+        struct stat status {};
+        ::lstat(path.c_str(), &status);
+        Entry entry{"other", status.st_mode & 07777, status.st_uid, status.st_gid, {}, xattrsOf(path)};
+        if (S_ISREG(status.st_mode)) {
+            entry.kind = "file";
+            entry.content = readFile(path);
+        } else if (S_ISLNK(status.st_mode)) {
+            entry.kind = "link";
+            entry.content = fs::read_symlink(item.path()).string();
+        } else if (S_ISFIFO(status.st_mode)) {
+            entry.kind = "pipe";
+        } else if (S_ISDIR(status.st_mode)) {
+            entry.kind = "directory";
+            addEntries(root, item.path(), snapshot);
+        }
+        snapshot[item.path().lexically_relative(root).string()] = entry;
+    }
+}
+
+// Every entry under a directory, hidden ones included; links not followed.
+Snapshot snapshot(const std::string& directory)
+{
+    Snapshot entries;
+    addEntries(directory, directory, entries);
+    return entries;
+}
+
+// The first entry that differs, in name order; empty when none does.
+std::string firstDifference(const Snapshot& expected, const Snapshot& found)
+{
+    auto e = expected.begin();
+    auto f = found.begin();
+    std::ostringstream out;
+    while (e != expected.end() || f != found.end()) {
+        if (f == found.end() || (e != expected.end() && e->first < f->first)) {
+            out << e->first << ": missing, expected " << e->second;
+            return out.str();
+        }
+        if (e == expected.end() || f->first < e->first) {
+            out << f->first << ": not expected, found " << f->second;
+            return out.str();
+        }
+        if (!(e->second == f->second)) {
+            out << e->first << ": expected " << e->second << ", found " << f->second;
+            return out.str();
+        }
+        ++e;
+        ++f;
+    }
+    return {};
+}
+
+// A POSIX ACL as the kernel stores it in an extended attribute.
+std::string acl(std::initializer_list<std::array<std::uint32_t, 3>> entries)  // tag, permissions, id
+{
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);  // version
+    for (const auto& [tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+constexpr std::uint32_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr std::uint32_t kAnyone = 0xFFFFFFFF;
+const std::string kAclForNobody = acl(
+    {{kUserObj, 6, kAnyone}, {kUser, 6, kNobody}, {kGroupObj, 4, kAnyone}, {kMask, 6, kAnyone}, {kOther, 0, kAnyone}});
+
+// ---- the test directory ----------------------------------------------------
+
+class TestDirectory {
+public:
+    TestDirectory()
+    {
+        const char* base = std::getenv("TMPDIR");
+        m_root = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sizematch-writer-XXXXXX";
+        if (::mkdtemp(m_root.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed for " + m_root);
+        ::chmod(m_root.c_str(), 0755);  // nobody may look, not write
+    }
+    ~TestDirectory()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    TestDirectory(const TestDirectory&) = delete;
+    TestDirectory& operator=(const TestDirectory&) = delete;
+
+    const std::string& root() const { return m_root; }
+    std::string at(const std::string& name) const { return m_root + "/" + name; }
+
+    void file(const std::string& name, const std::string& content, mode_t mode, uid_t owner = 0, gid_t group = 0) const
+    {
+        std::ofstream(at(name), std::ios::binary) << content;
+        own(name, mode, owner, group);
+    }
+    void directory(const std::string& name, mode_t mode, uid_t owner = 0, gid_t group = 0) const
+    {
+        fs::create_directory(at(name));
+        own(name, mode, owner, group);
+    }
+    void symlink(const std::string& name, const std::string& text) const { fs::create_symlink(text, at(name)); }
+    void hardlink(const std::string& existing, const std::string& name) const
+    {
+        fs::create_hard_link(at(existing), at(name));
+    }
+    void xattr(const std::string& name, const std::string& key, const std::string& value) const
+    {
+        if (::setxattr(at(name).c_str(), key.c_str(), value.data(), value.size(), 0) == 0)
+            return;
+        if (errno == ENOTSUP)
+            m_unsupported = "the file system under " + m_root + " has no " + key;
+        else
+            ADD_FAILURE() << "cannot set " << key << " on " << name << ": " << std::strerror(errno);
+    }
+    // Why the set-up could not be made here; empty when it could.
+    const std::string& unsupported() const { return m_unsupported; }
+
+private:
+    void own(const std::string& name, mode_t mode, uid_t owner, gid_t group) const
+    {
+        if (::chown(at(name).c_str(), owner, group) != 0 || ::chmod(at(name).c_str(), mode) != 0)
+            ADD_FAILURE() << "cannot set the owner and mode of " << name;
+    }
+
+    std::string m_root;
+    mutable std::string m_unsupported;
+};
+
+bool supportsUnnamedFiles(const std::string& directory)
+{
+    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// ---- the table -------------------------------------------------------------
+
+enum class Ending { Written, CannotOpen, CannotWrite, Killed };
+
+// What happens to the file the case is about.
+enum class Route {
+    Unchanged,  // the whole directory stays as it was
+    Created,    // a new file of the new bytes, mode 0666 less the umask 027
+    Replaced,   // the new bytes in a new file under the same name, attributes kept
+    InPlace,    // the new bytes in the same file
+};
+
+struct WriterCase {
+    std::string name;
+    User user;
+    std::function<void(const TestDirectory&)> setUp;
+    std::string path;  // as given to the writer, relative to the test directory
+    Ending ending;
+    Route route;
+    std::string file = path;                      // the entry of the route, where the path is a link
+    std::function<void(Snapshot&)> alsoExpect{};  // changes beyond the route's own
+    std::function<void(FileWriterOptions&)> options{};
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+void PrintTo(const WriterCase& writerCase, std::ostream* out)
+{
+    *out << writerCase.name;
+}
+
+int endingCode(Ending ending)
+{
+    return ending == Ending::Killed ? 128 + SIGKILL : static_cast<int>(ending);
+}
+
+// Stops the save, as a kill would, once the new file is complete but before
+// it takes the name.
+void killBeforeNaming(FileWriterOptions& options)
+{
+    options.atStage = [](WriteStage stage) {
+        if (stage == WriteStage::TemporaryComplete)
+            ::raise(SIGKILL);
+    };
+}
+
+// Without O_TMPFILE: the named temporary file must be hidden, random and 0600
+// from the moment it exists.
+void namedTemporaryChecked(FileWriterOptions& options)
+{
+    options.useUnnamedTemporary = false;
+    options.atStage = [](WriteStage stage) {
+        if (stage != WriteStage::TemporaryCreated)
+            return;
+        int found = 0;
+        for (const auto& item : fs::directory_iterator(".")) {
+            const std::string name = item.path().filename().string();
+            struct stat status {};
+            ::lstat(name.c_str(), &status);
+            if (std::regex_match(name, std::regex(R"(\.sizematch-[0-9a-f]{16}\.tmp)")) &&
+                (status.st_mode & 07777) == 0600)
+                ++found;
+        }
+        if (found != 1) {
+            std::fprintf(stderr, "no hidden, random, 0600 temporary file at its creation\n");
+            ::_exit(kChildSetUpFailed + 1);
+        }
+    };
+}
+
+class FileWriterTable : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(FileWriterTable, EndsAsExpected)
+{
+    if (!runningAsRoot())
+        GTEST_SKIP() << "the cases set up other users' files: run as root";
+    const WriterCase& c = GetParam();
+    TestDirectory directory;
+    if (c.setUp)
+        c.setUp(directory);
+    if (!directory.unsupported().empty())
+        GTEST_SKIP() << directory.unsupported();
+    // Only an unnamed temporary file vanishes with a killed save.
+    if (c.ending == Ending::Killed && !supportsUnnamedFiles(directory.root()))
+        GTEST_SKIP() << "the file system under " << directory.root() << " has no O_TMPFILE";
+    const Snapshot before = snapshot(directory.root());
+    const ino_t inodeBefore = inodeOf(directory.at(c.file));
+
+    const int code = inChild([&] {
+        ::umask(027);
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGPIPE, SIG_IGN);
+        const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
+        if ((c.fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) || !become(c.user) ||
+            ::chdir(directory.root().c_str()) != 0)
+            return kChildSetUpFailed;
+        FileWriterOptions options;
+        if (c.options)
+            c.options(options);
+        return static_cast<int>(writeWholeFile(c.path, bytesOf(kNew), options));
+    });
+    EXPECT_EQ(code, endingCode(c.ending)) << "0 written, 1 cannot open, 2 cannot write, 137 killed";
+
+    Snapshot expected = before;
+    const uid_t owner = c.user == User::Root ? 0 : kNobody;
+    const gid_t group = c.user == User::Root ? 0 : kNogroup;
+    switch (c.route) {
+    case Route::Unchanged:
+        break;
+    case Route::Created:
+        EXPECT_EQ(inodeBefore, 0u) << c.file << " existed before";
+        expected[c.file] = Entry{"file", 0640, owner, group, kNew, {}};
+        break;
+    case Route::Replaced:
+        EXPECT_NE(inodeOf(directory.at(c.file)), inodeBefore) << c.file << " was written in place";
+        expected[c.file].content = kNew;
+        break;
+    case Route::InPlace:
+        EXPECT_EQ(inodeOf(directory.at(c.file)), inodeBefore) << c.file << " was replaced";
+        expected[c.file].content = kNew;
+        break;
+    }
+    if (c.alsoExpect)
+        c.alsoExpect(expected);
+    const std::string difference = firstDifference(expected, snapshot(directory.root()));
+    EXPECT_TRUE(difference.empty()) << difference;
+}
+
+const auto earlierFile = [](std::string name, mode_t mode = 0644, uid_t owner = 0, gid_t group = 0) {
+    return [=](const TestDirectory& d) { d.file(name, kEarlier, mode, owner, group); };
+};
+
+// A directory of nobody's own, holding nobody's file "a".
+const auto nobodysFile = [](std::function<void(const TestDirectory&)> more = {}) {
+    return [=](const TestDirectory& d) {
+        d.directory("mine", 0755, kNobody, kNogroup);
+        d.file("mine/a", kEarlier, 0640, kNobody, kNogroup);
+        if (more)
+            more(d);
+    };
+};
+
+const WriterCase kWriterCases[] = {
+    // New files and replacements that nobody else can notice.
+    {"NewFile", User::Root, {}, "a", Ending::Written, Route::Created},
+    {"OwnFileKeepsModeAndXattrs", User::Root,
+     [](const TestDirectory& d) {
+         d.file("a", kEarlier, 0604);
+         d.xattr("a", "user.comment", "kept");
+     },
+     "a", Ending::Written, Route::Replaced},
+    {"NobodysFileKeepsAclAndXattrs", User::Nobody, nobodysFile([](const TestDirectory& d) {
+         d.xattr("mine/a", "system.posix_acl_access", kAclForNobody);
+         d.xattr("mine/a", "user.comment", "kept");
+     }),
+     "mine/a", Ending::Written, Route::Replaced},
+    {"GroupWeAreInIsKept", User::NobodyInStaff,
+     nobodysFile([](const TestDirectory& d) { d.file("mine/a", kEarlier, 0660, kNobody, kStaff); }), "mine/a",
+     Ending::Written, Route::Replaced},
+    {"DirectorysDefaultAclDoesNotReachAReplacedFile", User::Root,
+     [](const TestDirectory& d) {
+         d.directory("acl", 0755);
+         d.file("acl/a", kEarlier, 0644);
+         d.xattr("acl", "system.posix_acl_default", kAclForNobody);
+     },
+     "acl/a", Ending::Written, Route::Replaced},
+
+    // Written in place: the atomic route would show.
+    {"UnwritableDirectoryWritableFile", User::Nobody,
+     [](const TestDirectory& d) {
+         d.directory("locked", 0755);
+         d.file("locked/a", kEarlier, 0644, kNobody, kNogroup);
+     },
+     "locked/a", Ending::Written, Route::InPlace},
+    {"FileThatGrowsInAnUnwritableDirectory", User::Nobody,
+     [](const TestDirectory& d) {
+         d.directory("locked", 0755);
+         d.file("locked/a", "e", 0644, kNobody, kNogroup);
+     },
+     "locked/a", Ending::Written, Route::InPlace},
+    {"AnotherUsersWritableFileInAStickyDirectory", User::Nobody,
+     [](const TestDirectory& d) {
+         d.directory("sticky", 01777);
+         d.file("sticky/a", kEarlier, 0666);
+     },
+     "sticky/a", Ending::Written, Route::InPlace},
+    {"GroupWeAreNotInStays", User::Nobody,
+     nobodysFile([](const TestDirectory& d) { d.file("mine/a", kEarlier, 0664, kNobody, 0); }), "mine/a",
+     Ending::Written, Route::InPlace},
+    {"XattrWeMayNotSetStays", User::Nobody,
+     nobodysFile([](const TestDirectory& d) { d.xattr("mine/a", "security.sizematch", "kept"); }), "mine/a",
+     Ending::Written, Route::InPlace},
+    {"HardLinkStaysLinked", User::Root,
+     [](const TestDirectory& d) {
+         d.file("a", kEarlier, 0644);
+         d.hardlink("a", "b");
+     },
+     "a", Ending::Written, Route::InPlace, "a", [](Snapshot& s) { s["b"].content = kNew; }},
+    {"SymbolicLinkIsWrittenThroughAndStays", User::Root,
+     [](const TestDirectory& d) {
+         d.directory("real", 0755);
+         d.file("real/a", kEarlier, 0644);
+         d.symlink("l", "real/a");
+     },
+     "l", Ending::Written, Route::InPlace, "real/a"},
+    {"DanglingSymbolicLinkCreatesItsTarget", User::Root,
+     [](const TestDirectory& d) {
+         d.directory("real", 0755);
+         d.symlink("l", "real/c");
+     },
+     "l", Ending::Written, Route::Created, "real/c"},
+    {"LinkToADeviceIsWrittenThrough", User::Root, [](const TestDirectory& d) { d.symlink("null", "/dev/null"); },
+     "null", Ending::Written, Route::Unchanged},
+
+    // Kills and file systems without O_TMPFILE.
+    {"KillBeforeTheReplacementIsNamedLeavesTheEarlierFileAlone",
+     User::Root,
+     earlierFile("a"),
+     "a",
+     Ending::Killed,
+     Route::Unchanged,
+     "a",
+     {},
+     killBeforeNaming},
+    {"KillBeforeANewFileIsNamedLeavesNothing",
+     User::Root,
+     {},
+     "a",
+     Ending::Killed,
+     Route::Unchanged,
+     "a",
+     {},
+     killBeforeNaming},
+    {"WithoutOTmpfileANamed0600TemporaryReplaces",
+     User::Root,
+     [](const TestDirectory& d) {
+         d.file("a", kEarlier, 0644);
+         d.xattr("a", "user.comment", "kept");
+     },
+     "a",
+     Ending::Written,
+     Route::Replaced,
+     "a",
+     {},
+     namedTemporaryChecked},
+    {"WithoutOTmpfileANewFileIsCreatedAsTyped",
+     User::Root,
+     {},
+     "a",
+     Ending::Written,
+     Route::Created,
+     "a",
+     {},
+     [](FileWriterOptions& options) { options.useUnnamedTemporary = false; }},
+
+    // Files that cannot be opened for writing: nothing changes.
+    {"ReadOnlyFileEvenForRoot", User::Root, earlierFile("a", 0444), "a", Ending::CannotOpen, Route::Unchanged},
+    {"ReadOnlyFile", User::Nobody, nobodysFile([](const TestDirectory& d) { ::chmod(d.at("mine/a").c_str(), 0444); }),
+     "mine/a", Ending::CannotOpen, Route::Unchanged},
+    {"LinkToAFileWeMayNotWrite", User::Nobody,
+     [](const TestDirectory& d) {
+         d.file("a", kEarlier, 0644);
+         d.symlink("l", "a");
+     },
+     "l", Ending::CannotOpen, Route::Unchanged},
+    {"NewFileInAnUnwritableDirectory", User::Nobody, {}, "a", Ending::CannotOpen, Route::Unchanged},
+    {"EmptyPath", User::Root, {}, "", Ending::CannotOpen, Route::Unchanged},
+    {"MissingDirectory", User::Root, {}, "nodir/a", Ending::CannotOpen, Route::Unchanged},
+    {"DirectoryAtThePath", User::Root, [](const TestDirectory& d) { d.directory("d", 0755); }, "d", Ending::CannotOpen,
+     Route::Unchanged},
+    {"TrailingSlashAfterANewName", User::Root, {}, "a/", Ending::CannotOpen, Route::Unchanged},
+    {"TrailingSlashAfterAFile", User::Root, earlierFile("a"), "a/", Ending::CannotOpen, Route::Unchanged},
+    {"NulInTheName", User::Root, {}, std::string("a\0b", 3), Ending::CannotOpen, Route::Unchanged},
+    {"NameTooLong", User::Root, {}, std::string(256, 'n'), Ending::CannotOpen, Route::Unchanged},
+    {"LoopOfLinks", User::Root, [](const TestDirectory& d) { d.symlink("l", "l"); }, "l", Ending::CannotOpen,
+     Route::Unchanged},
+
+    // Bytes refused: the earlier file stays whole wherever that can be told
+    // in advance.
+    {"FullDevice", User::Root, {}, "/dev/full", Ending::CannotWrite, Route::Unchanged},
+    {"FileSizeLimitBelowAGrowingFile",
+     User::Root,
+     [](const TestDirectory& d) { d.file("a", "e", 0644); },
+     "a",
+     Ending::CannotWrite,
+     Route::Unchanged,
+     "a",
+     {},
+     {},
+     2},
+    {"FileSizeLimitBelowANewFileLeavesNoFile",
+     User::Root,
+     {},
+     "a",
+     Ending::CannotWrite,
+     Route::Unchanged,
+     "a",
+     {},
+     {},
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileWriterTable, ::testing::ValuesIn(kWriterCases),
+                         [](const ::testing::TestParamInfo<WriterCase>& param) { return param.param.name; });
+
+// ---- pipes -----------------------------------------------------------------
+
+// A pipe's reader: opened before the writer starts, so the writer finds it.
+struct PipeCase {
+    int reader = -1;
+    std::string payload;
+};
+
+PipeCase openPipe(const std::string& path, std::size_t payloadOverCapacity)
+{
+    EXPECT_EQ(::mkfifo(path.c_str(), 0666), 0);
+    PipeCase pipe;
+    pipe.reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(pipe.reader, 0);
+    const int capacity = ::fcntl(pipe.reader, F_GETPIPE_SZ);
+    pipe.payload.assign(static_cast<std::size_t>(capacity) + payloadOverCapacity, 'p');
+    return pipe;
+}
+
+// Writes to the pipe in a child that ignores SIGPIPE as the program does;
+// the child's exit code is the outcome, or 20 when the writer was to wait
+// but never let its caller run meanwhile.
+pid_t startPipeWriter(const std::string& path, const std::string& payload, int readerToClose, bool mustWait = false)
+{
+    return startChild([&] {
+        ::close(readerToClose);  // the reader is the parent's alone
+        std::signal(SIGPIPE, SIG_IGN);
+        int waits = 0;
+        FileWriterOptions options;
+        options.whileWaiting = [&waits] { ++waits; };
+        const WriteOutcome outcome = writeWholeFile(path, bytesOf(payload), options);
+        return mustWait && waits == 0 ? 20 : static_cast<int>(outcome);
+    });
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class FileWriterPipes : public ::testing::Test {
+protected:
+    TestDirectory m_directory;
+    std::string m_path = m_directory.at("pipe");
+};
+
+// The plain open would wait for a reader forever; the writer waits a few
+// seconds, keeping its caller running, then gives up as a failed open.
+TEST_F(FileWriterPipes, APipeWithoutAReaderFailsToOpenAfterAFewSeconds)
+{
+    ASSERT_EQ(::mkfifo(m_path.c_str(), 0666), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = inChild([&] {
+        int waits = 0;
+        FileWriterOptions options;
+        options.whileWaiting = [&waits] { ++waits; };
+        const WriteOutcome outcome = writeWholeFile(m_path, bytesOf(kNew), options);
+        return waits == 0 ? 20 : static_cast<int>(outcome);
+    });
+    const double seconds = secondsSince(start);
+    EXPECT_EQ(code, static_cast<int>(WriteOutcome::CannotOpen));
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LE(seconds, 6.0);
+}
+
+TEST_F(FileWriterPipes, AReaderThatNeverReadsFailsTheWriteAfterAFewSeconds)
+{
+    const PipeCase pipe = openPipe(m_path, 1);
+    const auto start = std::chrono::steady_clock::now();
+    const int code = waitChild(startPipeWriter(m_path, pipe.payload, pipe.reader, true));
+    const double seconds = secondsSince(start);
+    ::close(pipe.reader);
+    EXPECT_EQ(code, static_cast<int>(WriteOutcome::CannotWrite));
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LE(seconds, 6.0);
+}
+
+TEST_F(FileWriterPipes, AReaderThatGoesAwayFailsTheWrite)
+{
+    const PipeCase pipe = openPipe(m_path, 1);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t writer = startPipeWriter(m_path, pipe.payload, pipe.reader);
+    // Once the writer has filled the pipe and waits, the reader goes.
+    int queued = 0;
+    while (secondsSince(start) < 5.0 && ::ioctl(pipe.reader, FIONREAD, &queued) == 0 &&
+           static_cast<std::size_t>(queued) < pipe.payload.size() - 1)
+        ::usleep(10'000);
+    ::close(pipe.reader);
+    EXPECT_EQ(waitChild(writer), static_cast<int>(WriteOutcome::CannotWrite));
+    // Told by the pipe, not by the stall limit.
+    EXPECT_LT(secondsSince(start), std::chrono::duration<double>(kStallLimit).count());
+}
+
+TEST_F(FileWriterPipes, AReaderThatReadsGetsEveryByte)
+{
+    PipeCase pipe = openPipe(m_path, 0);
+    pipe.payload = std::string(pipe.payload.size() * 3 + 7, 'q');
+    const pid_t writer = startPipeWriter(m_path, pipe.payload, pipe.reader);
+    std::string received;
+    std::array<char, 65536> buffer{};
+    const auto start = std::chrono::steady_clock::now();
+    while (received.size() < pipe.payload.size() && secondsSince(start) < 10.0) {
+        pollfd ready{pipe.reader, POLLIN, 0};
+        ::poll(&ready, 1, 100);
+        const ssize_t got = ::read(pipe.reader, buffer.data(), buffer.size());
+        if (got > 0)
+            received.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(waitChild(writer), static_cast<int>(WriteOutcome::Written));
+    ::close(pipe.reader);
+    EXPECT_TRUE(received == pipe.payload)
+        << "received " << received.size() << " of " << pipe.payload.size() << " bytes";
+}
+
+// ---- the kernel's own rules ------------------------------------------------
+
+TEST(FileWriterPaths, APathOfPathMaxLessOneIsCreatedAndReplaced)
+{
+    TestDirectory directory;
+    std::string base = directory.root();
+    while (base.size() + 1 + 255 < PATH_MAX - 1) {
+        base += "/" + std::string(200, 'd');
+        ASSERT_EQ(::mkdir(base.c_str(), 0755), 0) << std::strerror(errno);
+    }
+    const std::string path = base + "/" + std::string(PATH_MAX - 1 - base.size() - 1, 'n');
+    ASSERT_EQ(path.size(), static_cast<std::size_t>(PATH_MAX - 1));
+
+    EXPECT_EQ(writeWholeFile(path, bytesOf(kEarlier)), WriteOutcome::Written);
+    const ino_t first = inodeOf(path);
+    EXPECT_EQ(writeWholeFile(path, bytesOf(kNew)), WriteOutcome::Written);
+    EXPECT_EQ(readFile(path), kNew);
+    EXPECT_NE(inodeOf(path), first);  // replaced through a short temporary name
+    EXPECT_EQ(std::distance(fs::directory_iterator(base), fs::directory_iterator()), 1);
+    // One more character and the kernel refuses the path, so does the writer.
+    EXPECT_EQ(writeWholeFile(path + "n", bytesOf(kNew)), WriteOutcome::CannotOpen);
+}
+
+// "/dev/stdout" and its kind are links under /proc to whatever a descriptor
+// has open, even a file that no longer has a name.
+TEST(FileWriterPaths, ADescriptorsLinkUnderProcIsWrittenThrough)
+{
+    TestDirectory directory;
+    const std::string live = directory.at("live");
+    std::ofstream(live) << kEarlier;
+    const int liveFd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    std::ofstream(directory.at("gone")) << kEarlier;
+    const int goneFd = ::open(directory.at("gone").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::unlink(directory.at("gone").c_str()), 0);
+    const ino_t liveInode = inodeOf(live);
+
+    EXPECT_EQ(writeWholeFile("/proc/self/fd/" + std::to_string(liveFd), bytesOf(kNew)), WriteOutcome::Written);
+    EXPECT_EQ(writeWholeFile("/proc/self/fd/" + std::to_string(goneFd), bytesOf(kNew)), WriteOutcome::Written);
+
+    std::array<char, 16> buffer{};
+    EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(::pread(goneFd, buffer.data(), buffer.size(), 0))),
+              kNew);
+    EXPECT_EQ(readFile(live), kNew);
+    EXPECT_EQ(inodeOf(live), liveInode);
+    // No file named after the link's text, such as "gone (deleted)".
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory.root()), fs::directory_iterator()), 1);
+    ::close(liveFd);
+    ::close(goneFd);
+}
+
+// With fs.protected_symlinks the kernel refuses to follow a link that another
+// user planted in a sticky world-writable directory. The writer leaves the
+// following to the kernel, so the protection holds for it too.
+TEST(FileWriterPaths, APlantedLinkInAStickyDirectoryIsNotFollowed)
+{
+    if (!runningAsRoot())
+        GTEST_SKIP() << "planting another user's link needs root";
+    if (readFile("/proc/sys/fs/protected_symlinks").substr(0, 1) != "1")
+        GTEST_SKIP() << "fs.protected_symlinks is off on this machine, so the kernel follows planted links";
+    TestDirectory directory;
+    directory.directory("tmp", 01777);
+    directory.file("victim", kEarlier, 0644);
+    directory.symlink("tmp/planted", directory.at("victim"));
+    ASSERT_EQ(::lchown(directory.at("tmp/planted").c_str(), kNobody, kNogroup), 0);
+    const Snapshot before = snapshot(directory.root());
+
+    EXPECT_EQ(inChild([&] { return static_cast<int>(writeWholeFile(directory.at("tmp/planted"), bytesOf(kNew))); }),
+              static_cast<int>(WriteOutcome::CannotOpen));
+    const std::string difference = firstDifference(before, snapshot(directory.root()));
+    EXPECT_TRUE(difference.empty()) << difference;
+}
+
+// ---- mounts, in a mount namespace of a child's own -------------------------
+
+// The child's own complaint, printed, and its exit code.
+int complain(const std::string& what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+    return 1;
+}
+
+constexpr int kNoMountNamespace = 77;
+
+int inPrivateMounts(const std::function<int()>& body)
+{
+    return inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return kNoMountNamespace;
+        return body();
+    });
+}
+
+TEST(FileWriterMounts, ABindMountedFileIsWrittenInPlace)
+{
+    if (!runningAsRoot())
+        GTEST_SKIP() << "mounting needs root";
+    TestDirectory directory;
+    directory.file("source", kEarlier, 0644);
+    directory.file("target", "other", 0644);
+    const int code = inPrivateMounts([&] {
+        if (::mount(directory.at("source").c_str(), directory.at("target").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return kNoMountNamespace;
+        if (writeWholeFile(directory.at("target"), bytesOf(kNew)) != WriteOutcome::Written)
+            return complain("the save over a bind-mounted file failed");
+        return 0;
+    });
+    if (code == kNoMountNamespace)
+        GTEST_SKIP() << "no private mount namespace here (a container without CAP_SYS_ADMIN?)";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(directory.at("source")), kNew);     // written through the mount
+    EXPECT_EQ(readFile(directory.at("target")), "other");  // under the mount: untouched
+}
+
+// A small tmpfs filled to the last page: the atomic route has no room, so a
+// file of the same size is written in place as the plain overwrite would,
+// and one that must grow fails with its contents whole.
+TEST(FileWriterMounts, AFullFileSystem)
+{
+    if (!runningAsRoot())
+        GTEST_SKIP() << "mounting needs root";
+    TestDirectory directory;
+    directory.directory("full", 0755);
+    const int code = inPrivateMounts([&] {
+        const std::string full = directory.at("full");
+        if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return kNoMountNamespace;
+        const std::string page(4096, 'e');
+        std::ofstream(full + "/same") << page;
+        std::ofstream(full + "/grow") << "e";
+        {
+            std::ofstream filler(full + "/filler");
+            for (int i = 0; i < 64 && filler; ++i)
+                filler << page << std::flush;
+        }
+        const ino_t sameInode = inodeOf(full + "/same");
+        const std::string newPage(4096, 'n');
+        if (writeWholeFile(full + "/same", bytesOf(newPage)) != WriteOutcome::Written)
+            return complain("a file of the same size was not written on a full file system");
+        if (readFile(full + "/same") != newPage || inodeOf(full + "/same") != sameInode)
+            return complain("the file of the same size was not written in place");
+        if (writeWholeFile(full + "/grow", bytesOf(newPage + newPage)) != WriteOutcome::CannotWrite)
+            return complain("a growing file did not fail on a full file system");
+        if (readFile(full + "/grow") != "e")
+            return complain("the growing file's earlier contents were touched");
+        if (writeWholeFile(full + "/new", bytesOf(newPage + newPage)) != WriteOutcome::CannotWrite)
+            return complain("a new file did not fail on a full file system");
+        if (fs::exists(full + "/new"))
+            return complain("a failed new file was left behind");
+        return 0;
+    });
+    if (code == kNoMountNamespace)
+        GTEST_SKIP() << "no private mount namespace here (a container without CAP_SYS_ADMIN?)";
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The scale factors that cancel a Wayland compositor's output scales, and
+// Qt's choice of platform that decides whether they are set at all.
+#include <gtest/gtest.h>
+
+#include "app/output_scale.h"
+
+namespace {
+
+struct FactorCase {
+    const char* what;
+    std::vector<WaylandOutput> outputs;
+    ScaleFactors expected;
+};
+
+void PrintTo(const FactorCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class CancellingFactors : public testing::TestWithParam<FactorCase> {};
+
+TEST_P(CancellingFactors, GiveEveryOutputOneDevicePixelPerPixel)
+{
+    const ScaleFactors factors = cancellingFactors(GetParam().outputs);
+    EXPECT_EQ(factors.global, GetParam().expected.global);
+    EXPECT_EQ(factors.perScreen, GetParam().expected.perScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CancellingFactors,
+    testing::Values(FactorCase{"no output", {}, {"1", ""}}, FactorCase{"scale 1", {{"eDP-1", 1}}, {"1", ""}},
+                    FactorCase{"scale 2", {{"eDP-1", 2}}, {"0.5", ""}},
+                    FactorCase{"scale 3", {{"eDP-1", 3}}, {"0.3333333333333333", ""}},
+                    FactorCase{"two at scale 2", {{"eDP-1", 2}, {"DP-1", 2}}, {"0.5", ""}},
+                    FactorCase{"first 1, second 2", {{"eDP-1", 1}, {"DP-1", 2}}, {"1", "DP-1=0.5"}},
+                    FactorCase{"first 2, second 1", {{"eDP-1", 2}, {"DP-1", 1}}, {"0.5", "DP-1=2"}},
+                    FactorCase{"first 2, then 3 and 1",
+                               {{"eDP-1", 2}, {"DP-1", 3}, {"DP-2", 2}, {"HDMI-A-1", 1}},
+                               {"0.5", "DP-1=0.6666666666666666;HDMI-A-1=2"}},
+                    FactorCase{"a scale of 0 counts as 1", {{"eDP-1", 0}, {"DP-1", 1}}, {"1", ""}}));
+
+struct PlatformCase {
+    const char* platform;
+    const char* waylandDisplay;
+    const char* session;
+    bool wayland;
+};
+
+void PrintTo(const PlatformCase& c, std::ostream* os)
+{
+    *os << "QT_QPA_PLATFORM " << (c.platform ? c.platform : "unset") << ", WAYLAND_DISPLAY "
+        << (c.waylandDisplay ? c.waylandDisplay : "unset") << ", XDG_SESSION_TYPE "
+        << (c.session ? c.session : "unset");
+}
+
+class QtPlatform : public testing::TestWithParam<PlatformCase> {};
+
+TEST_P(QtPlatform, IsWaylandWhereQtStartsThere)
+{
+    const PlatformCase& c = GetParam();
+    EXPECT_EQ(qtPrefersWayland(c.platform, c.waylandDisplay, c.session), c.wayland) << testing::PrintToString(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, QtPlatform,
+    testing::Values(PlatformCase{nullptr, nullptr, nullptr, false}, PlatformCase{nullptr, nullptr, "x11", false},
+                    PlatformCase{nullptr, "wayland-0", nullptr, true},
+                    PlatformCase{nullptr, "wayland-0", "x11", true},  // Qt puts Wayland first all the same
+                    PlatformCase{nullptr, nullptr, "wayland", true}, PlatformCase{"", "wayland-0", nullptr, true},
+                    PlatformCase{"xcb", "wayland-0", "wayland", false},
+                    PlatformCase{"offscreen", "wayland-0", "wayland", false},
+                    PlatformCase{"wayland", nullptr, nullptr, true},
+                    PlatformCase{"wayland-egl", "wayland-0", nullptr, true},
+                    PlatformCase{"xcb;wayland", "wayland-0", nullptr, false}));
+
+}  // namespace

@@ -1,0 +1,108 @@
+"""A private Weston compositor with the program on it.
+
+WestonSession starts Weston with the pixman renderer on its own socket in its
+own runtime directory: one output on the headless backend, or several outputs
+of their own scales on the X11 backend inside a private Xvfb (the headless
+backend has one output only), with the pointer on the last output, where the
+compositor then opens new windows. It starts the built program there with
+nothing in the environment but what a Wayland session gives, and reads the
+compositor's outputs, side by side, through its screenshot protocol
+(weston-screenshooter, which needs --debug). Every process it starts dies with
+it, as in XSession.
+"""
+
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+
+from pictures import read_png
+from xsession import Failure, XSession, _die_with_parent, wait_for
+
+
+class WestonSession:
+    def __init__(self, program, outputs):
+        """outputs: (width, height, scale) of each output, its size in the compositor's units:
+        the screen has scale times as many pixels each way."""
+        self.program_path = os.path.abspath(program)
+        self.workdir = tempfile.mkdtemp(prefix="sizematch-weston-")
+        self.runtime = os.path.join(self.workdir, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.socket = "sizematch-wayland"
+        self.env = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket}
+        self.program = None
+        self.compositor = None
+        self.x_server = None
+        self.program_log = os.path.join(self.workdir, "program.log")
+        self.compositor_log = os.path.join(self.workdir, "weston.log")
+        command = ["weston", "--use-pixman", f"--socket={self.socket}", "--idle-time=0", "--debug"]
+        compositor_env = dict(self.env, PATH=os.environ.get("PATH", "/usr/bin:/bin"))
+        if len(outputs) == 1:
+            width, height, scale = outputs[0]
+            command += ["--backend=headless-backend.so", f"--width={width}", f"--height={height}",
+                        f"--scale={scale}", "--no-config"]
+        else:
+            self.x_server = XSession(self.program_path)
+            config = os.path.join(self.workdir, "weston.ini")
+            with open(config, "w") as ini:
+                for number, (width, height, scale) in enumerate(outputs, 1):
+                    ini.write(f"[output]\nname=X{number}\nmode={width}x{height}\nscale={scale}\n")
+            command += ["--backend=x11-backend.so", f"--output-count={len(outputs)}", f"--config={config}"]
+            compositor_env["DISPLAY"] = self.x_server.display
+        with open(self.compositor_log, "wb") as log:
+            self.compositor = subprocess.Popen(command, env=compositor_env, cwd=self.workdir,
+                                               stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                               preexec_fn=_die_with_parent)
+        wait_for("the compositor's socket", self._socket_ready, timeout=10.0)
+        if self.x_server:
+            # The outputs' X windows all stand at the top left, the last one on top.
+            self.x_server.xdotool("mousemove", "--sync", 20, 20)
+
+    def _socket_ready(self):
+        if self.compositor.poll() is not None:
+            raise Failure(f"weston ended with {self.compositor.returncode}:\n{self.log(self.compositor_log)}")
+        return True if os.path.exists(os.path.join(self.runtime, self.socket)) else None
+
+    def start_program(self, desktop=None):
+        """Starts the program as a Wayland desktop starts it: its session's variables and those
+        the desktop adds, no arguments."""
+        with open(self.program_log, "wb") as log:
+            self.program = subprocess.Popen([self.program_path],
+                                            env=dict(self.env, XDG_SESSION_TYPE="wayland", **(desktop or {})),
+                                            cwd=self.workdir, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                            preexec_fn=_die_with_parent)
+        return self.program
+
+    def screenshot(self):
+        """The compositor's whole output, in screen pixels."""
+        shots = os.path.join(self.workdir, "shots")
+        os.makedirs(shots, exist_ok=True)
+        subprocess.run(["weston-screenshooter"], env=self.env, cwd=shots, check=True, capture_output=True,
+                       timeout=10)
+        files = glob.glob(os.path.join(shots, "*.png"))
+        if len(files) != 1:
+            raise Failure(f"weston-screenshooter wrote {len(files)} pictures")
+        with open(files[0], "rb") as picture:
+            data = picture.read()
+        os.remove(files[0])
+        return read_png(data)
+
+    @staticmethod
+    def log(path):
+        with open(path, "rb") as log:
+            return log.read().decode("utf-8", "replace")
+
+    def close(self):
+        for process in (self.program, self.compositor):
+            if process is None or process.poll() is not None:
+                continue
+            process.terminate()
+            try:
+                process.wait(3)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        if self.x_server:
+            self.x_server.close()
+        shutil.rmtree(self.workdir, ignore_errors=True)

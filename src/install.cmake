@@ -7,7 +7,8 @@ add_executable(write_icon app/write_icon_main.cpp)
 target_link_libraries(write_icon PRIVATE sizematch_window)
 set(SIZEMATCH_ICON_PNG ${PROJECT_BINARY_DIR}/sizematch.png)
 add_custom_command(OUTPUT ${SIZEMATCH_ICON_PNG}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:write_icon> ${SIZEMATCH_ICON_PNG}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/xdg-runtime
+          $<TARGET_FILE:write_icon> ${SIZEMATCH_ICON_PNG}
   DEPENDS write_icon
   COMMENT "Drawing the icon sizematch.png")
 add_custom_target(sizematch_icon ALL DEPENDS ${SIZEMATCH_ICON_PNG})

@@ -3,9 +3,11 @@
 
     install_check.py CMAKE BUILD_DIR
 
-The menu entry must pass desktop-file-validate and name the installed program
-and icon; the installed program must start and show its window; the icon file
-must hold exactly the icon that the running window gives the window manager.
+The program, menu entry, icon, manual page and AppStream metadata must be
+installed; the menu entry must pass desktop-file-validate and name the
+installed program and icon; the installed program must start and show its
+window; the icon file must hold exactly the icon that the running window gives
+the window manager.
 """
 
 import configparser
@@ -47,7 +49,9 @@ def run(cmake, build):
         program = os.path.join(prefix, "bin", "sizematch")
         entry = os.path.join(prefix, "share", "applications", "sizematch.desktop")
         icon = os.path.join(prefix, "share", "icons", "hicolor", "32x32", "apps", "sizematch.png")
-        for path in (program, entry, icon):
+        manual = os.path.join(prefix, "share", "man", "man1", "sizematch.1.gz")
+        metainfo = os.path.join(prefix, "share", "metainfo", "io.github.sizematch.sizematch.metainfo.xml")
+        for path in (program, entry, icon, manual, metainfo):
             check(os.path.isfile(path), f"not installed: {os.path.relpath(path, prefix)}")
         check(os.access(program, os.X_OK), "the installed program is not executable")
 
@@ -84,7 +88,7 @@ def main(argv):
     except (Failure, subprocess.CalledProcessError) as failure:
         print(f"FAILED: {failure}")
         return 1
-    print("passed: the installed program, its menu entry and its icon")
+    print("passed: the installed program, its menu entry, icon, manual page and metainfo")
     return 0
 
 

@@ -1,0 +1,58 @@
+# What the Debian package adds to the installed program (src/install.cmake):
+# the manual page, the AppStream metadata and the package's own documents;
+# then CPack's settings for the .deb that scripts/package writes.
+include(GNUInstallDirs)
+
+set(SIZEMATCH_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(SIZEMATCH_MAINTAINER "The sizematch developers <sizematch@example.org>")
+set(SIZEMATCH_APPSTREAM_ID io.github.sizematch.sizematch)
+
+# The release date, written in each of the forms its readers want.
+execute_process(COMMAND date -u -d ${SIZEMATCH_RELEASE_DATE} +%B\ %Y
+  OUTPUT_VARIABLE SIZEMATCH_MAN_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND env LC_ALL=C date -u -R -d ${SIZEMATCH_RELEASE_DATE}
+  OUTPUT_VARIABLE SIZEMATCH_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+
+set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
+configure_file(${SIZEMATCH_PACKAGING_DIR}/sizematch.1.in ${packaging_out}/sizematch.1 @ONLY)
+configure_file(${SIZEMATCH_PACKAGING_DIR}/changelog.in ${packaging_out}/changelog @ONLY)
+configure_file(${SIZEMATCH_PACKAGING_DIR}/${SIZEMATCH_APPSTREAM_ID}.metainfo.xml.in
+  ${packaging_out}/${SIZEMATCH_APPSTREAM_ID}.metainfo.xml @ONLY)
+
+# Compressed without a name or a time stamp, so that equal input gives equal bytes.
+foreach(document sizematch.1 changelog)
+  add_custom_command(OUTPUT ${packaging_out}/${document}.gz
+    COMMAND gzip -9 -n -c ${packaging_out}/${document} > ${packaging_out}/${document}.gz
+    DEPENDS ${packaging_out}/${document}
+    COMMENT "Compressing ${document}")
+endforeach()
+add_custom_target(sizematch_documents ALL DEPENDS ${packaging_out}/sizematch.1.gz ${packaging_out}/changelog.gz)
+
+install(FILES ${packaging_out}/sizematch.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${packaging_out}/${SIZEMATCH_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${SIZEMATCH_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${packaging_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sizematch)
+set(CPACK_PACKAGE_VENDOR "The sizematch developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "colour contrast and perceived size, by the method of adjustment")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A program for a visual-perception experiment. The observer steps the side of a\n"
+  "white outlined comparison square with the arrow keys until it looks as large\n"
+  "as a coloured test square on a coloured background. The experimenter sets the\n"
+  "colours, the sizes and the series in the window, whose captions are Japanese.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SIZEMATCH_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries it links come from dpkg-shlibdeps; the window font and the
+# Wayland platform plugin are loaded at run time, where shlibdeps sees nothing.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-horai-umefont, qt6-wayland")
+include(CPack)

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Checks the Debian package as a lab machine would get it, then removes it.
+
+    package_check.py build/sizematch_VERSION_amd64.deb
+
+Reads the package's fields and files, runs lintian on it where lintian is
+installed, installs it with apt-get, checks what landed (menu entry, AppStream
+metadata, manual page), starts the installed /usr/bin/sizematch under Xvfb
+and checks its first pictures, and purges the package again. Needs root. A
+lock keeps two runs on one machine from installing and removing at once.
+"""
+
+import fcntl
+import gzip
+import os
+import shutil
+import subprocess
+import sys
+
+import scenarios
+from xsession import Failure, XSession
+
+PROGRAM = "/usr/bin/sizematch"
+METAINFO = "/usr/share/metainfo/io.github.sizematch.sizematch.metainfo.xml"
+FILES = [
+    "./usr/bin/sizematch",
+    "./usr/share/applications/sizematch.desktop",
+    "./usr/share/icons/hicolor/32x32/apps/sizematch.png",
+    "." + METAINFO,
+    "./usr/share/man/man1/sizematch.1.gz",
+    "./usr/share/doc/sizematch/copyright",
+    "./usr/share/doc/sizematch/changelog.gz",
+]
+# Those that shlibdeps must find, and those it cannot see: the window font
+# and the Wayland platform plugin, both loaded at run time.
+DEPENDS = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6", "fonts-horai-umefont",
+           "qt6-wayland"]
+MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS"]
+LOCK = "/var/lock/sizematch-package-check.lock"
+
+
+class Checks:
+    def __init__(self):
+        self.count = 0
+
+    def check(self, condition, message):
+        if not condition:
+            raise Failure(message)
+        self.count += 1
+
+
+def run(*command, **options):
+    return subprocess.run(command, capture_output=True, text=True, **options)
+
+
+def installed_version():
+    result = run("dpkg-query", "-W", "-f=${db:Status-Status} ${Version}", "sizematch")
+    status, _, version = result.stdout.partition(" ")
+    return version if result.returncode == 0 and status == "installed" else None
+
+
+def check_archive(checks, deb):
+    fields = run("dpkg-deb", "-f", deb, "Package", "Architecture", "Depends")
+    checks.check(fields.returncode == 0, f"dpkg-deb -f: {fields.stderr}")
+    values = dict(line.split(": ", 1) for line in fields.stdout.splitlines() if ": " in line)
+    checks.check(values.get("Package") == "sizematch", f"Package: {values.get('Package')}")
+    checks.check(values.get("Architecture") == "amd64", f"Architecture: {values.get('Architecture')}")
+    depends = [item.strip().split(" ")[0] for item in values.get("Depends", "").split(",")]
+    for name in DEPENDS:
+        checks.check(name in depends, f"Depends lacks {name}: {values.get('Depends')}")
+    contents = run("dpkg-deb", "-c", deb).stdout.split()
+    for path in FILES:
+        checks.check(path in contents, f"the package lacks {path}")
+
+
+def check_lintian(checks, deb):
+    if shutil.which("lintian") is None:
+        print("lintian is not installed: not run")
+        return
+    result = run("lintian", "--fail-on", "error", deb)
+    print(f"lintian: {result.stdout.strip() or 'no tags'}")
+    checks.check(result.returncode == 0, f"lintian reports errors:\n{result.stdout}{result.stderr}")
+
+
+def check_installed(checks):
+    checks.check(os.access(PROGRAM, os.X_OK), f"{PROGRAM} is not an installed program")
+    entry = run("desktop-file-validate", "/usr/share/applications/sizematch.desktop")
+    checks.check(entry.returncode == 0, f"desktop-file-validate: {entry.stdout}{entry.stderr}")
+    appstream = run("appstreamcli", "validate", "--no-net", "--strict", METAINFO)
+    checks.check(appstream.returncode == 0, f"appstreamcli validate: {appstream.stdout}{appstream.stderr}")
+    # man finds the page by name, and groff renders it without a warning.
+    where = run("man", "-w", "sizematch")
+    checks.check(where.stdout.strip() == "/usr/share/man/man1/sizematch.1.gz", f"man -w sizematch: {where.stdout}")
+    env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
+    page = run("man", "--warnings", "-E", "UTF-8", "-l", "/usr/share/man/man1/sizematch.1.gz", env=env)
+    checks.check(page.returncode == 0 and not page.stderr, f"man --warnings: {page.stderr}")
+    with gzip.open("/usr/share/man/man1/sizematch.1.gz", "rt", encoding="utf-8") as source:
+        headings = [line[4:].strip().strip('"') for line in source if line.startswith(".SH ")]
+    for section in MAN_SECTIONS:
+        checks.check(section in headings, f"the manual page has no section {section}: {headings}")
+
+
+def check_window(checks):
+    session = XSession(PROGRAM)
+    try:
+        scenarios.start(session)  # waits for the window and both first pictures, pixel for pixel
+        checks.check(session.program.poll() is None, "the installed program ended")
+    finally:
+        session.close()
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(f"usage: {argv[0]} PACKAGE.deb", file=sys.stderr)
+        return 2
+    deb = os.path.abspath(argv[1])
+    checks = Checks()
+    with open(LOCK, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            check_archive(checks, deb)
+            check_lintian(checks, deb)
+            version = installed_version()
+            if version is not None:
+                raise Failure(f"sizematch {version} is already installed on this machine; this check installs "
+                              "and removes the package: remove it first (apt-get purge sizematch)")
+            install = run("apt-get", "install", "-y", "--no-install-recommends", deb,
+                          env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+            checks.check(install.returncode == 0, f"apt-get install failed:\n{install.stdout}{install.stderr}")
+            try:
+                checks.check(installed_version() is not None, "apt-get install left sizematch uninstalled")
+                check_installed(checks)
+                check_window(checks)
+            finally:
+                purge = run("apt-get", "purge", "-y", "sizematch",
+                            env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+            checks.check(purge.returncode == 0, f"apt-get purge failed:\n{purge.stdout}{purge.stderr}")
+            checks.check(installed_version() is None and not os.path.exists(PROGRAM),
+                         "the package is still installed after apt-get purge")
+        except Failure as failure:
+            print(f"FAILED after {checks.count} checks: {failure}")
+            return 1
+    print(f"passed: {checks.count} checks of the package, installed and removed again")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

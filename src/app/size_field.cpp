@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "app/deferred_repaint.h"
 #include "app/event_boundary.h"
 #include "app/integer_text.h"
 
@@ -140,7 +141,9 @@ void TSpinEdit::setValue(std::int32_t value)
     const QString newText = QString::number(value);
     if (newText == text())
         return;
-    setText(newText);
+    // The comparison panel that the change redraws reaches the screen first;
+    // the new number follows in the window's next pass.
+    changeWithRepaintAfterPendingPaint(this, [this, &newText] { setText(newText); });
     raiseChange();
 }
 

@@ -264,3 +264,18 @@ void TSpinEdit::resizeEvent(QResizeEvent* event)
     m_up->setGeometry(x, border, kButtonWidth, upHeight);
     m_down->setGeometry(x, border + upHeight, kButtonWidth, innerHeight - upHeight);
 }
+
+bool TSpinEdit::event(QEvent* event)
+{
+    // Up and Down belong to the field: no window shortcut is looked for, and
+    // letting them go does not restart the caret's blink, whose repaint would
+    // otherwise join the comparison panel's and hold it up.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            event->accept();
+            return true;
+        }
+    }
+    return TEdit::event(event);
+}

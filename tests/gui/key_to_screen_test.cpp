@@ -1,6 +1,8 @@
-// The order in which one change reaches the screen: the comparison panel
-// that a handler redrew is painted and shown in a pass of its own, before the
-// size field's new number, and the field's last text is always painted.
+// The way of a size step to the screen: the comparison panel that a handler
+// redrew is painted and shown in a pass of its own, before the size field's
+// new number; the field's last text is always painted; the Up key's release
+// and the shortcut lookup add nothing on the way.
+#include <QShortcut>
 #include <QtTest>
 
 #include "experiment_fixture.h"
@@ -69,7 +71,7 @@ enum class Change { UpKey, UpKeyClamped, UpButton, NextTrial, UpKeyFailingRedraw
 
 Q_DECLARE_METATYPE(Change)
 
-class PaintOrderTest : public QObject {
+class KeyToScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void panelFirstThenNumber_data()
@@ -78,19 +80,21 @@ private slots:
         QTest::addColumn<QString>("startText");
         QTest::addColumn<QString>("finalText");
         QTest::addColumn<bool>("panelRedrawn");
+        QTest::addColumn<bool>("panelPaintedAlone");
 
         QTest::newRow("Up key") << Change::UpKey << "30"
-                                << "31" << true;
+                                << "31" << true << true;
         QTest::newRow("Up key at 255: two drawings") << Change::UpKeyClamped << "255"
-                                                     << "255" << true;
+                                                     << "255" << true << true;
+        // The released button repaints itself, and with it the field's area under it.
         QTest::newRow("up button") << Change::UpButton << "30"
-                                   << "31" << true;
+                                   << "31" << true << false;
         QTest::newRow("next trial") << Change::NextTrial << "40"
-                                    << "30" << true;
+                                    << "30" << true << true;
         // The surround field holds no integer: the error box comes up inside the
         // handler, the panel keeps its picture, the field still shows its new text.
         QTest::newRow("Up key, redraw fails") << Change::UpKeyFailingRedraw << "30"
-                                              << "31" << false;
+                                              << "31" << false << false;
     }
 
     void panelFirstThenNumber()
@@ -99,6 +103,7 @@ private slots:
         QFETCH(QString, startText);
         QFETCH(QString, finalText);
         QFETCH(bool, panelRedrawn);
+        QFETCH(bool, panelPaintedAlone);
 
         TForm1 form;
         ErrorBoxWatcher boxes;
@@ -140,13 +145,53 @@ private slots:
         QVERIFY2(!passes.isEmpty(), qPrintable(paints.log()));
         QVERIFY2(passes.first().contains(QStringLiteral("C")), qPrintable(paints.log()));
         QVERIFY2(!passes.first().contains(finalPaint), qPrintable(paints.log()));
+        if (panelPaintedAlone)
+            QCOMPARE(passes.first(), QStringList{QStringLiteral("C")});
         for (const QStringList& pass : passes)
             for (const QString& paint : pass)
                 if (paint != QLatin1String("C"))
                     QCOMPARE(paint.mid(1), finalText);
         QVERIFY2(passes.size() >= 2, qPrintable(paints.log()));
     }
+
+    // Letting go of Up repaints nothing: restarting the caret's blink would
+    // repaint the field, and with the key's press and release read together
+    // that repaint would join the panel's pass. A steady caret (no blink
+    // timer) leaves the keys as the only cause of any paint.
+    void releasingUpRepaintsNothing()
+    {
+        const int flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+        TForm1 form;
+        QVERIFY(showActive(form));
+        PaintLog paints(form);
+
+        QTest::keyPress(form.windowHandle(), Qt::Key_Up);
+        QTRY_VERIFY2(paints.log().contains(QStringLiteral("F31")), qPrintable(paints.log()));
+        paints.clear();
+        QTest::keyRelease(form.windowHandle(), Qt::Key_Up);
+        QTest::qWait(100);
+
+        QCOMPARE(paints.log(), QString());
+    }
+
+    // Up and Down belong to the size field: a window shortcut on them does
+    // not take them away (and the shortcut lookup is skipped for them).
+    void upStepsDespiteAShortcut()
+    {
+        TForm1 form;
+        QShortcut shortcut(QKeySequence(Qt::Key_Up), &form);
+        int triggered = 0;
+        connect(&shortcut, &QShortcut::activated, &form, [&triggered] { ++triggered; });
+        QVERIFY(showActive(form));
+
+        typeKey(form, Qt::Key_Up);
+
+        QCOMPARE(form.SpinEdit1->text(), QStringLiteral("31"));
+        QCOMPARE(triggered, 0);
+    }
 };
 
-SIZEMATCH_GUI_TEST_MAIN(PaintOrderTest)
-#include "paint_order_test.moc"
+SIZEMATCH_GUI_TEST_MAIN(KeyToScreenTest)
+#include "key_to_screen_test.moc"

@@ -11,7 +11,8 @@
 namespace {
 
 // Records the window's paint passes ("|" for each paint request of the
-// window), the comparison panel's paints ("C") and the size field's paints
+// window), the comparison panel's paints ("C"), the window's own paints of
+// its background where the comparison panel is ("W") and the size field's paints
 // with the text they show: "F31" for the whole field, "f31" for a part of it
 // (under an arrow button that repaints itself). "*" marks the first change
 // of the field's text.
@@ -50,6 +51,9 @@ protected:
     {
         if (watched == &m_form && event->type() == QEvent::UpdateRequest)
             m_log << QStringLiteral("|");
+        else if (watched == &m_form && event->type() == QEvent::Paint &&
+                 static_cast<QPaintEvent*>(event)->region().intersects(m_form.Image2->geometry()))
+            m_log << QStringLiteral("W");
         else if (watched == m_form.Image2 && event->type() == QEvent::Paint)
             m_log << QStringLiteral("C");
         else if (watched == m_form.SpinEdit1 && event->type() == QEvent::Paint)
@@ -63,6 +67,26 @@ protected:
 private:
     TForm1& m_form;
     QStringList m_log;
+};
+
+// The area of the window's own paints: where it fills its background.
+class BackgroundLog : public QObject {
+public:
+    explicit BackgroundLog(QWidget& window) : m_window(window) { window.installEventFilter(this); }
+    const QRegion& painted() const { return m_painted; }
+    void clear() { m_painted = QRegion(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_window;
+    QRegion m_painted;
 };
 
 enum class Change { UpKey, UpKeyClamped, UpButton, NextTrial, UpKeyFailingRedraw };
@@ -141,15 +165,17 @@ private slots:
             return;
         }
         // The first pass paints the panel, and the whole field only in a later
-        // pass; every paint of the field shows its last text.
+        // pass; every paint of the field shows its last text. The panel covers
+        // its area: the window never fills its background there first.
         QVERIFY2(!passes.isEmpty(), qPrintable(paints.log()));
         QVERIFY2(passes.first().contains(QStringLiteral("C")), qPrintable(paints.log()));
         QVERIFY2(!passes.first().contains(finalPaint), qPrintable(paints.log()));
         if (panelPaintedAlone)
             QCOMPARE(passes.first(), QStringList{QStringLiteral("C")});
+        QVERIFY2(!paints.log().contains(QLatin1Char('W')), qPrintable(paints.log()));
         for (const QStringList& pass : passes)
             for (const QString& paint : pass)
-                if (paint != QLatin1String("C"))
+                if (paint != QLatin1String("C") && paint != QLatin1String("W"))
                     QCOMPARE(paint.mid(1), finalText);
         QVERIFY2(passes.size() >= 2, qPrintable(paints.log()));
     }
@@ -174,6 +200,30 @@ private slots:
         QTest::qWait(100);
 
         QCOMPARE(paints.log(), QString());
+    }
+
+    // A panel that has never been drawn on lets the window's background show:
+    // the window paints its background there. Once drawn, the raster covers
+    // the panel and the window leaves that area to it.
+    void undrawnPanelShowsTheWindow()
+    {
+        QWidget window;
+        window.resize(60, 60);
+        window.setAutoFillBackground(true);
+        auto* panel = new ImagePanel(&window);
+        panel->setGeometry(10, 10, 40, 40);
+        panel->image().Width = 40;
+        panel->image().Height = 40;
+        BackgroundLog background(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTRY_VERIFY(background.painted().contains(panel->geometry()));
+        panel->image().Canvas().Rectangle(0, 0, 40, 40);
+        background.clear();
+        window.update();
+        QTRY_VERIFY(!background.painted().isEmpty());
+        QVERIFY(!background.painted().intersects(panel->geometry()));
     }
 
     // Up and Down belong to the size field: a window shortcut on them does

@@ -4,6 +4,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 set(CMAKE_AUTOMOC ON)
 
 add_library(sizematch_window STATIC
+  app/deferred_repaint.cpp
   app/event_boundary.cpp
   app/form1.cpp
   app/glyphs.cpp

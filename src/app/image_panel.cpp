@@ -5,9 +5,14 @@
 
 ImagePanel::ImagePanel(QWidget* parent) : QWidget(parent)
 {
+    // Until the first drawing the window's background shows through.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_image.setRepaintRequest([this] {
         m_copyStale = true;
+        // From then on the raster covers the whole panel: the window need not
+        // fill its background there before each paint of the panel.
+        const Raster* raster = m_image.raster();
+        setAttribute(Qt::WA_OpaquePaintEvent, raster->width() >= width() && raster->height() >= height());
         update();
     });
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "app/deferred_repaint.h"
 #include "app/event_boundary.h"
 #include "app/integer_text.h"
 
@@ -140,7 +141,9 @@ void TSpinEdit::setValue(std::int32_t value)
     const QString newText = QString::number(value);
     if (newText == text())
         return;
-    setText(newText);
+    // The comparison panel that the change redraws reaches the screen first;
+    // the new number follows in the window's next pass.
+    changeWithRepaintAfterPendingPaint(this, [this, &newText] { setText(newText); });
     raiseChange();
 }
 
@@ -260,4 +263,19 @@ void TSpinEdit::resizeEvent(QResizeEvent* event)
     const int x = width() - border - kButtonWidth;
     m_up->setGeometry(x, border, kButtonWidth, upHeight);
     m_down->setGeometry(x, border + upHeight, kButtonWidth, innerHeight - upHeight);
+}
+
+bool TSpinEdit::event(QEvent* event)
+{
+    // Up and Down belong to the field: no window shortcut is looked for, and
+    // letting them go does not restart the caret's blink, whose repaint would
+    // otherwise join the comparison panel's and hold it up.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            event->accept();
+            return true;
+        }
+    }
+    return TEdit::event(event);
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/integer_text.h"
-#include "stimulus/drawings.h"
+#include "app/core/integer_text.h"
+#include "stimulus/core/drawings.h"
 
 class BenchFields : public StimulusFields {
 public:

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "raster_expect.h"
-#include "stimulus/color.h"
+#include "stimulus/core/color.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/integer_text.h"
-#include "stimulus/drawings.h"
+#include "app/core/integer_text.h"
+#include "stimulus/core/drawings.h"
 
 class FakeFields : public StimulusFields {
 public:

@@ -2,7 +2,7 @@
 // root or as "nobody", on a few tiny files, and the test directory is compared
 // entry by entry before and after. A failure names the first entry that
 // differs. The cases need root (to set up other users' files); CI runs as root.
-#include "export/file_writer.h"
+#include "export/core/file_writer.h"
 
 #include <fcntl.h>
 #include <grp.h>

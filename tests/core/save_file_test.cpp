@@ -1,7 +1,7 @@
 // Saving the test picture: the exact file, where a typed path lands, and the
 // two failure messages. How the file is written is file_writer_test.cpp's.
-#include "export/save_file.h"
-#include "export/save_path.h"
+#include "export/core/save_file.h"
+#include "export/core/save_path.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -23,9 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
-#include "export/bmp.h"
-#include "stimulus/panel.h"
+#include "app/core/errors.h"
+#include "export/core/bmp.h"
+#include "stimulus/core/panel.h"
 
 namespace fs = std::filesystem;
 

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
+#include "app/core/errors.h"
 #include "fake_fields.h"
 #include "raster_expect.h"
-#include "stimulus/drawings.h"
+#include "stimulus/core/drawings.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "error_box_watcher.h"
 
 // Records each repaint request of the test panel (T) and of the comparison

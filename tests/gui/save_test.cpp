@@ -15,9 +15,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "error_box_watcher.h"
-#include "export/bmp.h"
+#include "export/core/bmp.h"
 #include "gui_test_main.h"
 
 namespace {

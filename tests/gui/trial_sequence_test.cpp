@@ -62,6 +62,31 @@ private slots:
         QCOMPARE(boxes.boxes().size(), 0u);
     }
 
+    // Each field that the drawings read reaches its own place in the pictures:
+    // a value of its own in every field, read back from the pixels.
+    void everyFieldReachesItsPlaceInThePictures()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        form.Edit2->setText(QStringLiteral("1"));   // background red
+        form.Edit7->setText(QStringLiteral("2"));   // background green
+        form.Edit9->setText(QStringLiteral("3"));   // background blue
+        form.Edit5->setText(QStringLiteral("4"));   // square red
+        form.Edit8->setText(QStringLiteral("5"));   // square green
+        form.Edit10->setText(QStringLiteral("6"));  // square blue
+        form.Edit1->setText(QStringLiteral("62"));  // side: the square fills 169 … 229
+        form.Edit6->setText(QStringLiteral("7"));   // surround grey
+
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+
+        const QImage test = form.Image1->shownImage();
+        QCOMPARE(test.pixelColor(168, 200), QColor(1, 2, 3));
+        QCOMPARE(test.pixelColor(169, 169), QColor(4, 5, 6));
+        QCOMPARE(test.pixelColor(229, 229), QColor(4, 5, 6));
+        QCOMPARE(test.pixelColor(230, 200), QColor(1, 2, 3));
+        QCOMPARE(form.Image2->shownImage().pixelColor(100, 100), QColor(7, 7, 7));
+    }
+
     void nextTrial_data()
     {
         QTest::addColumn<QString>("sizeTyped");

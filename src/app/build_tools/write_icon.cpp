@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         std::fputs("usage: write_icon FILE.png\n", stderr);
         return 2;
     }
-    const QImage icon = windowIcon().pixmap(32, 32).toImage();
+    const QImage icon = programIcon().pixmap(32, 32).toImage();
     if (icon.size() != QSize(32, 32) || !icon.save(arguments[1], "PNG")) {
         std::fprintf(stderr, "write_icon: cannot write %s\n", qPrintable(arguments[1]));
         return 1;

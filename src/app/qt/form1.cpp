@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
+#include <stdexcept>
 
 #include "app/core/layout_scaling.h"
 #include "app/qt/event_boundary.h"
@@ -30,7 +31,7 @@ TForm1::TForm1()
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("特殊実験　色の対比と大きさ（調整法）"));
-    setWindowIcon(::windowIcon());  // the drawn icon of glyphs.h, not QWidget::windowIcon()
+    setWindowIcon(programIcon());
     setFont(windowFont(kWindowFontPixels));
     QPalette background = palette();
     background.setColor(QPalette::Window, toQColor(clBtnFace));
@@ -82,6 +83,11 @@ TEdit* TForm1::edit(const char* name, int left, int top, int width, const char* 
     return place(control, name, QRect(left, top, width, 27), blue ? 19 : 0, blue ? toQColor(clBlue) : QColor());
 }
 
+TEdit* TForm1::edit(NumericField field, int left, int top)
+{
+    return edit(fieldName(field), left, top, 57, defaultText(field));
+}
+
 void TForm1::buildControls()
 {
     Image1 = place(new ImagePanel(this), "Image1", QRect(88, 56, 400, 400));
@@ -90,7 +96,7 @@ void TForm1::buildControls()
     BitBtn1->setIconSize(QSize(18, 18));
     Button1 = place(new QPushButton(QStringLiteral("次の試行"), this), "Button1", QRect(848, 580, 153, 41), 27,
                     toQColor(clBlack));
-    Edit1 = edit("Edit1", 148, 656, 57, "60");
+    Edit1 = edit(NumericField::Edit1, 148, 656);
     Label4 = label("Label4", 216, 660, "pixels");
     Label18 = label("Label18", 28, 660, "正方形の一辺");
     Image2 = place(new ImagePanel(this), "Image2", QRect(512, 56, 400, 400));
@@ -108,25 +114,25 @@ void TForm1::buildControls()
     Edit3 = edit("Edit3", 680, 644, 201, "c:\\stimulus.bmp", false);
     Label28 = label("Label28", 680, 624, "保存先とファイル名");
     Label29 = label("Label29", 8, 628, "比較刺激の大きさの初期値");
-    Edit4 = edit("Edit4", 236, 624, 57, "30");
-    Edit13 = edit("Edit13", 312, 624, 57, "120");
+    Edit4 = edit(NumericField::Edit4, 236, 624);
+    Edit13 = edit(NumericField::Edit13, 312, 624);
     Label30 = label("Label30", 296, 628, "と");
     Label7 = label("Label7", 408, 660, "矢印↑↓キーで調整", 24, toQColor(clRed));
     Label32 = label("Label32", 680, 676, "データの保存機能はありません", 19, toQColor(clTeal));
-    Edit2 = edit("Edit2", 140, 568, 57, "0");
-    Edit5 = edit("Edit5", 140, 596, 57, "255");
+    Edit2 = edit(NumericField::Edit2, 140, 568);
+    Edit5 = edit(NumericField::Edit5, 140, 596);
     Label1 = label("Label1", 52, 572, "背景の色");
     Label2 = label("Label2", 8, 596, "テスト刺激の色");
-    Edit6 = edit("Edit6", 540, 568, 57, "255");
+    Edit6 = edit(NumericField::Edit6, 540, 568);
     Label3 = label("Label3", 336, 572, "比較刺激の外側の明るさ");
     RadioGroup1 = place(new TRadioGroup(QStringLiteral("比較刺激の提示"),
                                         {QStringLiteral("下から（上昇）"), QStringLiteral("上から（下降）")}, this),
                         "RadioGroup1", QRect(660, 560, 149, 61));
     RadioGroup1->setItemIndex(0);
-    Edit7 = edit("Edit7", 204, 568, 57, "0");
-    Edit8 = edit("Edit8", 204, 596, 57, "0");
-    Edit9 = edit("Edit9", 268, 568, 57, "255");
-    Edit10 = edit("Edit10", 268, 596, 57, "0");
+    Edit7 = edit(NumericField::Edit7, 204, 568);
+    Edit8 = edit(NumericField::Edit8, 204, 596);
+    Edit9 = edit(NumericField::Edit9, 268, 568);
+    Edit10 = edit(NumericField::Edit10, 268, 596);
     Label6 = label("Label6", 164, 544, "R");
     Label8 = label("Label8", 220, 544, "G");
     Label9 = label("Label9", 280, 544, "B");
@@ -247,12 +253,36 @@ void TForm1::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-std::int32_t TForm1::ReadIntegerField(std::string_view fieldName)
+std::int32_t TForm1::integerIn(NumericField field)
 {
-    for (TEdit* field : {Edit1, Edit2, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit13})
-        if (field->objectName() == QLatin1String(fieldName.data(), static_cast<qsizetype>(fieldName.size())))
-            return ::ReadIntegerField(field);
-    throw std::logic_error("no numeric field " + std::string(fieldName));
+    return ReadIntegerField(control(field));
+}
+
+TEdit* TForm1::control(NumericField field) const
+{
+    switch (field) {
+    case NumericField::Edit1:
+        return Edit1;
+    case NumericField::Edit2:
+        return Edit2;
+    case NumericField::Edit4:
+        return Edit4;
+    case NumericField::Edit5:
+        return Edit5;
+    case NumericField::Edit6:
+        return Edit6;
+    case NumericField::Edit7:
+        return Edit7;
+    case NumericField::Edit8:
+        return Edit8;
+    case NumericField::Edit9:
+        return Edit9;
+    case NumericField::Edit10:
+        return Edit10;
+    case NumericField::Edit13:
+        return Edit13;
+    }
+    throw std::invalid_argument("no numeric field of that value");  // only a value cast from outside the enumeration
 }
 
 std::int32_t TForm1::sizeValue()

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-#include <string_view>
 #include <vector>
 
 #include "app/qt/image_panel.h"
@@ -83,8 +82,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    std::int32_t ReadIntegerField(std::string_view fieldName) override;
+    std::int32_t integerIn(NumericField field) override;
     std::int32_t sizeValue() override;
+    TEdit* control(NumericField field) const;
 
     void buildControls();
     void setTabSequence();
@@ -102,6 +102,8 @@ private:
     T* place(T* control, const char* name, QRect designed, int fontPixels = 0, QColor fontColor = {});
     QLabel* label(const char* name, int left, int top, const char* text, int fontPixels = 0, QColor colour = {});
     TEdit* edit(const char* name, int left, int top, int width, const char* text, bool blue = true);
+    // A numeric field with its name and default text, 57 wide, in blue.
+    TEdit* edit(NumericField field, int left, int top);
 
     std::vector<Placement> m_placements;
     int m_textHeight = 19;

@@ -102,7 +102,7 @@ QIcon closeGlyph()
     return glyph;
 }
 
-QIcon windowIcon()
+QIcon programIcon()
 {
     // A test square beside an outlined comparison square.
     QPixmap picture(32, 32);

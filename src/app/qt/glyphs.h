@@ -1,6 +1,6 @@
 #pragma once
 // The pictures the program draws for itself: the close button's door glyph
-// and the window icon (32 x 32).
+// and the program's icon (32 x 32).
 #include <QIcon>
 #include <QImage>
 
@@ -14,4 +14,6 @@ QImage closeGlyphBitmap();
 // colour left out, so that the button face shows there (the door leaf too).
 QIcon closeGlyph();
 
-QIcon windowIcon();
+// The program's icon: the window's icon, and the menu's once written to a PNG
+// at build time.
+QIcon programIcon();

@@ -7,9 +7,9 @@ void DrawTestStimulus(TImage& panel, StimulusFields& fields)
     TCanvas& canvas = panel.Canvas();
     canvas.Pen.Color = clBlack;
     {
-        const std::int32_t r = fields.ReadIntegerField("Edit2");
-        const std::int32_t g = fields.ReadIntegerField("Edit7");
-        const std::int32_t b = fields.ReadIntegerField("Edit9");
+        const std::int32_t r = fields.integerIn(NumericField::Edit2);
+        const std::int32_t g = fields.integerIn(NumericField::Edit7);
+        const std::int32_t b = fields.integerIn(NumericField::Edit9);
         canvas.Brush.Color = RgbToColor(r, g, b);
     }
     // The background always gets the solid black frame, so the picture never
@@ -17,12 +17,12 @@ void DrawTestStimulus(TImage& panel, StimulusFields& fields)
     canvas.Pen.Style = psSolid;
     canvas.Rectangle(0, 0, panel.Width, panel.Height);
 
-    const std::int32_t side = fields.ReadIntegerField("Edit1");
+    const std::int32_t side = fields.integerIn(NumericField::Edit1);
     const std::int32_t offset = centredSquareOffset(side);
     {
-        const std::int32_t r = fields.ReadIntegerField("Edit5");
-        const std::int32_t g = fields.ReadIntegerField("Edit8");
-        const std::int32_t b = fields.ReadIntegerField("Edit10");
+        const std::int32_t r = fields.integerIn(NumericField::Edit5);
+        const std::int32_t g = fields.integerIn(NumericField::Edit8);
+        const std::int32_t b = fields.integerIn(NumericField::Edit10);
         canvas.Brush.Color = RgbToColor(r, g, b);
     }
     canvas.Pen.Style = psClear;
@@ -36,7 +36,7 @@ void DrawTestStimulus(TImage& panel, StimulusFields& fields)
 
 void DrawComparisonStimulus(TImage& panel, StimulusFields& fields)
 {
-    const std::int32_t grey = fields.ReadIntegerField("Edit6");
+    const std::int32_t grey = fields.integerIn(NumericField::Edit6);
     TCanvas& canvas = panel.Canvas();
     canvas.Brush.Color = RgbToColor(grey, grey, grey);
     canvas.Rectangle(0, 0, panel.Width, panel.Height);

@@ -3,15 +3,15 @@
 // the step that needs the value, and stops at the first field that is not an
 // integer, leaving on the panel what it has drawn so far.
 #include <cstdint>
-#include <string_view>
 
+#include "app/core/numeric_fields.h"
 #include "stimulus/core/panel.h"
 
 class StimulusFields {
 public:
     virtual ~StimulusFields() = default;
-    // The integer in the named field ("Edit2", …); throws EConvertError.
-    virtual std::int32_t ReadIntegerField(std::string_view fieldName) = 0;
+    // The integer in a numeric field of the window; throws EConvertError.
+    virtual std::int32_t integerIn(NumericField field) = 0;
     // The size field's value; never fails.
     virtual std::int32_t sizeValue() = 0;
 };

@@ -31,7 +31,7 @@ void TForm1::Button1Click(QObject* Sender)
     }
     // A changed text raises SpinEdit1Change inside the write.
     if (startField)
-        SpinEdit1->setValue(::ReadIntegerField(startField));
+        SpinEdit1->setValue(ReadIntegerField(startField));
     DrawTestStimulus(Image1->image(), *this);
     Button2Click(Sender);
 }

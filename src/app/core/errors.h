@@ -37,9 +37,3 @@ class EOutOfResources : public Exception {
 public:
     using Exception::Exception;
 };
-
-// A raster cannot be drawn on.
-class EInvalidOperation : public Exception {
-public:
-    using Exception::Exception;
-};

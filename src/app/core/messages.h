@@ -12,7 +12,6 @@ std::string notAnInteger(std::string_view text);
 std::string cannotCreateFile(std::string_view path);
 inline constexpr std::string_view kWriteError = "ストリームへの書き込みエラー";
 inline constexpr std::string_view kOutOfResources = "システム リソースが足りません";
-inline constexpr std::string_view kCannotDraw = "Canvas に対する描画ができません";
 
 }  // namespace messages
 

@@ -10,19 +10,16 @@
 #include "stimulus/core/raster.h"
 
 enum TPenStyle { psSolid, psClear };
-enum TPenMode { pmCopy };
-enum TBrushStyle { bsSolid };
 
+// One pixel wide, drawn pixels replacing the old ones.
 struct TPen {
     TColor Color = clBlack;
-    std::int32_t Width = 1;
     TPenStyle Style = psSolid;
-    TPenMode Mode = pmCopy;
 };
 
+// A solid fill.
 struct TBrush {
     TColor Color = clWhite;
-    TBrushStyle Style = bsSolid;
 };
 
 class TImage;

@@ -1,5 +1,6 @@
 // DrawTestStimulus: the picture for the default and unusual fields, the order
 // in which fields are read, and what a bad field leaves behind.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,25 +132,28 @@ class TestStimulusColor : public testing::TestWithParam<ColorCase> {};
 TEST_P(TestStimulusColor, ComponentsCarryWithoutClamping)
 {
     const ColorCase& c = GetParam();
-    {
+    // The same three texts as the square's colour, then as the background's.
+    struct Use {
+        std::array<NumericField, 3> rgb;
+        ExpectedPicture picture;
+        const char* what;
+    };
+    const Use uses[] = {
+        {{NumericField::Edit5, NumericField::Edit8, NumericField::Edit10},
+         squareOnBackground(PixelBox{170, 170, 228, 228}, c.drawn, kBlue),
+         "as the square's colour"},
+        {{NumericField::Edit2, NumericField::Edit7, NumericField::Edit9},
+         squareOnBackground(PixelBox{170, 170, 228, 228}, kRed, c.drawn),
+         "as the background colour"},
+    };
+    for (const Use& use : uses) {
         TImage panel;
         FakeFields fields;
-        fields.texts[NumericField::Edit5] = c.r;
-        fields.texts[NumericField::Edit8] = c.g;
-        fields.texts[NumericField::Edit10] = c.b;
+        fields.texts[use.rgb[0]] = c.r;
+        fields.texts[use.rgb[1]] = c.g;
+        fields.texts[use.rgb[2]] = c.b;
         DrawTestStimulus(panel, fields);
-        EXPECT_TRUE(rasterMatches(*panel.raster(), squareOnBackground(PixelBox{170, 170, 228, 228}, c.drawn, kBlue)))
-            << "as the square's colour";
-    }
-    {
-        TImage panel;
-        FakeFields fields;
-        fields.texts[NumericField::Edit2] = c.r;
-        fields.texts[NumericField::Edit7] = c.g;
-        fields.texts[NumericField::Edit9] = c.b;
-        DrawTestStimulus(panel, fields);
-        EXPECT_TRUE(rasterMatches(*panel.raster(), squareOnBackground(PixelBox{170, 170, 228, 228}, kRed, c.drawn)))
-            << "as the background colour";
+        EXPECT_TRUE(rasterMatches(*panel.raster(), use.picture)) << use.what;
     }
 }
 

@@ -22,6 +22,15 @@ void changeTestColours(TForm1& form)
     form.Edit8->setText(QStringLiteral("255"));  // square yellow
 }
 
+// Where the trials of the table start: the size typed into the size field,
+// the ascending series' start text, and the test colours changed.
+void prepareTrial(TForm1& form, const QString& sizeTyped, const QString& startText)
+{
+    typeText(form, sizeTyped);
+    form.Edit4->setText(startText);
+    changeTestColours(form);
+}
+
 bool showsTestPanel(const QImage& shown, TestPanel expected, const QImage& before)
 {
     switch (expected) {
@@ -119,20 +128,14 @@ private slots:
         DrawingLog log(form);
         ErrorBoxWatcher boxes;
         QVERIFY(showActive(form));
-        typeText(form, sizeTyped);
-        form.Edit4->setText(startText);
-        changeTestColours(form);
+        prepareTrial(form, sizeTyped, startText);
         log.clear();
 
         QTest::mouseClick(form.Button1, Qt::LeftButton);
 
-        QCOMPARE(log.drawings(), drawings);
-        QCOMPARE(form.SpinEdit1->text(), finalText);
         QVERIFY(showsTestPanel(form.Image1->shownImage(), TestPanel::Repainted, {}));
-        QVERIFY(showsComparisonSquare(form.Image2->shownImage(), form.SpinEdit1->Value()));
-        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
         QCOMPARE(form.SpinEdit1->selectedText(), finalText);
-        QCOMPARE(boxes.boxes().size(), 0u);
+        verifyEndedInSizeField(form, log, boxes, drawings, finalText);
     }
 
     void failedTrial_data()
@@ -183,9 +186,7 @@ private slots:
         DrawingLog log(form);
         ErrorBoxWatcher boxes;
         QVERIFY(showActive(form));
-        typeText(form, sizeTyped);
-        form.Edit4->setText(startText);
-        changeTestColours(form);
+        prepareTrial(form, sizeTyped, startText);
         auto* field = form.findChild<TEdit*>(badField);
         QVERIFY(field);
         field->setText(badText);

@@ -1,14 +1,24 @@
-// Program entry: the experiment window and the event loop, nothing else.
+// Program entry: the start-up settings, the experiment window and the event
+// loop, nothing else.
 // The program reads no command line, configuration or environment of its own.
 #include <QApplication>
+#include <csignal>
 
 #include "app/program/wayland_scale.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/form1.h"
 #include "app/qt/window_font.h"
-#include "export/core/save_file.h"
 
 namespace {
+
+// A write past the file-size limit, or into a pipe whose reader went away,
+// then fails, and the save reports EWriteError, instead of the signal ending
+// the program.
+void ignoreSignalsThatWouldEndASave()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 // A last net for an error that escapes a handler's own boundary.
 class Application : public QApplication {
@@ -31,8 +41,7 @@ int main(int argc, char** argv)
 {
     keepPixelsUnscaled();
     cancelWaylandOutputScale();
-    ignoreFileSizeSignal();  // a file-size limit then fails a save instead of ending the program
-    ignoreBrokenPipeSignal();
+    ignoreSignalsThatWouldEndASave();
     // The program reads no command line: the toolkit sees the program's name alone.
     char unnamed[] = "sizematch";
     int toolkitArgc = 1;

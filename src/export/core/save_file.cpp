@@ -3,7 +3,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 
 #include "app/core/errors.h"
@@ -35,14 +34,4 @@ std::string userHomeDirectory()
     if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
         return entry->pw_dir;
     return {};
-}
-
-void ignoreFileSizeSignal()
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
-void ignoreBrokenPipeSignal()
-{
-    std::signal(SIGPIPE, SIG_IGN);
 }

@@ -21,13 +21,3 @@ void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::st
 // The user's home directory: $HOME when set and not empty, otherwise the
 // password database's entry for the user; empty when neither is known.
 std::string userHomeDirectory();
-
-// A write past the file-size limit then fails with a short write, reported
-// as EWriteError, instead of the signal ending the program. Called once at
-// start-up.
-void ignoreFileSizeSignal();
-
-// A pipe whose reader went away then fails the write, reported as
-// EWriteError, instead of the signal ending the program. Called once at
-// start-up.
-void ignoreBrokenPipeSignal();

@@ -82,8 +82,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What the drawings read: ReadIntegerField of the field's control, and the size field's Value.
     std::int32_t integerIn(NumericField field) override;
     std::int32_t sizeValue() override;
+    // The control of a numeric field: Edit1 for NumericField::Edit1, and so on.
     TEdit* control(NumericField field) const;
 
     void buildControls();

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_fields.h"
-#include "stimulus/drawings.h"
-#include "stimulus/panel.h"
+#include "stimulus/core/drawings.h"
+#include "stimulus/core/panel.h"
 
 namespace {
 

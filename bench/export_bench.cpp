@@ -14,10 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_fields.h"
-#include "export/bmp.h"
-#include "export/save_file.h"
-#include "stimulus/drawings.h"
-#include "stimulus/panel.h"
+#include "export/core/bmp.h"
+#include "export/core/save_file.h"
+#include "stimulus/core/drawings.h"
+#include "stimulus/core/panel.h"
 
 namespace {
 

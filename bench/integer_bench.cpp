@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/integer_text.h"
+#include "app/core/integer_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "stimulus/color.h"
-#include "stimulus/panel.h"
+#include "stimulus/core/color.h"
+#include "stimulus/core/panel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 include(GNUInstallDirs)
 
 # The icon is the window's own icon drawing, written to a PNG at build time.
-add_executable(write_icon app/write_icon_main.cpp)
+add_executable(write_icon app/build_tools/write_icon.cpp)
 target_link_libraries(write_icon PRIVATE sizematch_window)
 set(SIZEMATCH_ICON_PNG ${PROJECT_BINARY_DIR}/sizematch.png)
 add_custom_command(OUTPUT ${SIZEMATCH_ICON_PNG}
@@ -14,5 +14,5 @@ add_custom_command(OUTPUT ${SIZEMATCH_ICON_PNG}
 add_custom_target(sizematch_icon ALL DEPENDS ${SIZEMATCH_ICON_PNG})
 
 install(TARGETS sizematch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES app/sizematch.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES app/program/sizematch.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${SIZEMATCH_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)

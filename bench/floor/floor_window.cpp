@@ -15,36 +15,22 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "comparison_outline.h"
+
 namespace {
 
 constexpr int kSide = 400;
 
-// White, a black frame, and the black outline of a square of the given side
-// centred on (200, 200) with the half rounded to even: the same picture as
-// the comparison panel with its default fields.
+// The comparison panel's picture with its default fields.
 void drawPicture(QImage& image, int side)
 {
     image.fill(Qt::white);
-    const auto black = [&image](int left, int top, int right, int bottom) {
+    outlineComparisonPicture(side, [&image](int left, int top, int right, int bottom) {
         for (int y = top; y < bottom; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
             std::fill(row + left, row + right, 0xFF000000u);
         }
-    };
-    black(0, 0, kSide, 1);
-    black(0, kSide - 1, kSide, kSide);
-    black(0, 0, 1, kSide);
-    black(kSide - 1, 0, kSide, kSide);
-    const int floorHalf = side / 2;
-    const int half = (side % 2 == 1 && floorHalf % 2 == 1) ? floorHalf + 1 : floorHalf;
-    const int low = 200 - half;
-    const int high = low + side;
-    if (side > 0) {
-        black(low, low, high, low + 1);
-        black(low, high - 1, high, high);
-        black(low, low, low + 1, high);
-        black(high - 1, low, high, high);
-    }
+    });
 }
 
 class FloorPanel : public QWidget {

@@ -17,9 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/errors.h"
-#include "app/form1.h"
-#include "app/window_font.h"
+#include "app/core/errors.h"
+#include "app/qt/form1.h"
+#include "app/qt/window_font.h"
 
 namespace {
 

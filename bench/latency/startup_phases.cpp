@@ -11,9 +11,9 @@
 
 #include <cstdio>
 
-#include "app/event_boundary.h"
-#include "app/form1.h"
-#include "app/window_font.h"
+#include "app/qt/event_boundary.h"
+#include "app/qt/form1.h"
+#include "app/qt/window_font.h"
 
 namespace {
 

@@ -40,6 +40,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "comparison_outline.h"
+
 extern char** environ;
 
 namespace {
@@ -61,31 +63,15 @@ double milliseconds(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// The default comparison picture for a side: white, a black frame, and the
-// black outline of the square (l, l, l + side, l + side), l = 200 - side / 2
-// with halves rounded to even. 0xRRGGBB per pixel, top row first.
+// The default comparison picture for a side, 0xRRGGBB per pixel, top row first.
 std::vector<std::uint32_t> comparisonPicture(int side)
 {
     std::vector<std::uint32_t> picture(kPanelSide * kPanelSide, 0xFFFFFF);
-    const auto black = [&picture](int left, int top, int right, int bottom) {
+    outlineComparisonPicture(side, [&picture](int left, int top, int right, int bottom) {
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
                 picture[static_cast<std::size_t>(y * kPanelSide + x)] = 0;
-    };
-    black(0, 0, kPanelSide, 1);
-    black(0, kPanelSide - 1, kPanelSide, kPanelSide);
-    black(0, 0, 1, kPanelSide);
-    black(kPanelSide - 1, 0, kPanelSide, kPanelSide);
-    const int floorHalf = side / 2;
-    const int half = (side % 2 == 1 && floorHalf % 2 == 1) ? floorHalf + 1 : floorHalf;
-    const int low = 200 - half;
-    const int high = low + side;
-    if (side > 0) {
-        black(low, low, high, low + 1);
-        black(low, high - 1, high, high);
-        black(low, low, low + 1, high);
-        black(high - 1, low, high, high);
-    }
+    });
     return picture;
 }
 

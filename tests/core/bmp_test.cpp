@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "export/bmp.h"
+#include "export/core/bmp.h"
 #include "fake_fields.h"
 #include "raster_expect.h"
-#include "stimulus/drawings.h"
-#include "stimulus/panel.h"
+#include "stimulus/core/drawings.h"
+#include "stimulus/core/panel.h"
 
 namespace {
 

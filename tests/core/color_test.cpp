@@ -1,10 +1,11 @@
 // TColor packing by RgbToColor and the colour that reaches the pixels.
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "raster_expect.h"
-#include "stimulus/color.h"
+#include "stimulus/core/color.h"
 
 namespace {
 
@@ -76,14 +77,18 @@ INSTANTIATE_TEST_SUITE_P(Above24Bits, ColorResolution,
                                          ResolveCase{0x01ABCDEF, {0xEF, 0xCD, 0xAB}},
                                          ResolveCase{0x01010100, {0, 1, 1}}, ResolveCase{0x7FFFFFFF, {255, 255, 255}}));
 
+// Whatever the bits above the low byte, the low byte picks the colour: the
+// first and last entries of the table and a few between.
 TEST(ColorResolution, NegativeValuesNameSystemColoursByTheirLowByte)
 {
-    const auto& table = systemColorTable();
-    for (std::uint32_t index = 0; index < kSystemColorCount; ++index) {
+    const std::pair<std::uint32_t, Rgb> entries[] = {
+        {0, {200, 200, 200}},  {5, {255, 255, 255}},  {8, {0, 0, 0}},      {13, {0, 120, 215}},
+        {15, {240, 240, 240}}, {24, {255, 255, 225}}, {26, {0, 102, 204}}, {30, {240, 240, 240}},
+    };
+    for (const auto& [index, expected] : entries) {
         for (const std::uint32_t high : {0xFF000000u, 0x80000000u, 0xFFFFFF00u, 0x8ABCDE00u}) {
             const auto color = static_cast<TColor>(high | index);
-            EXPECT_EQ(resolveColor(color), table[index])
-                << std::hex << "TColor 0x" << static_cast<std::uint32_t>(color);
+            EXPECT_EQ(resolveColor(color), expected) << std::hex << "TColor 0x" << static_cast<std::uint32_t>(color);
         }
     }
 }

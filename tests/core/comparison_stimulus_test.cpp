@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
+#include "app/core/errors.h"
 #include "fake_fields.h"
 #include "raster_expect.h"
-#include "stimulus/drawings.h"
+#include "stimulus/core/drawings.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST_P(ComparisonSize, DrawsTheSolidPenSquare)
 {
     TImage panel;
     FakeFields fields;
-    fields.texts["Edit6"] = "128";
+    fields.texts[NumericField::Edit6] = "128";
     fields.size = GetParam().size;
 
     DrawComparisonStimulus(panel, fields);
@@ -94,7 +94,7 @@ TEST_P(ComparisonSurround, GreyLevelIsNotClamped)
 {
     TImage panel;
     FakeFields fields;
-    fields.texts["Edit6"] = GetParam().level;
+    fields.texts[NumericField::Edit6] = GetParam().level;
 
     DrawComparisonStimulus(panel, fields);
 
@@ -115,7 +115,7 @@ TEST(DrawComparisonStimulus, BadSurroundAtTheFirstCallLeavesNoRaster)
     int repaints = 0;
     panel.setRepaintRequest([&] { ++repaints; });
     FakeFields fields;
-    fields.texts["Edit6"] = " ";
+    fields.texts[NumericField::Edit6] = " ";
 
     EXPECT_THROW(
         {
@@ -137,7 +137,7 @@ TEST(DrawComparisonStimulus, BadSurroundLaterKeepsThePreviousPicture)
 {
     TImage panel;
     FakeFields first;
-    first.texts["Edit6"] = "128";
+    first.texts[NumericField::Edit6] = "128";
     first.size = 120;
     DrawComparisonStimulus(panel, first);
     const auto before = snapshotOf(*panel.raster());
@@ -145,7 +145,7 @@ TEST(DrawComparisonStimulus, BadSurroundLaterKeepsThePreviousPicture)
     panel.setRepaintRequest([&] { ++repaints; });
 
     FakeFields fields;
-    fields.texts["Edit6"] = "12a";
+    fields.texts[NumericField::Edit6] = "12a";
     fields.size = 31;
     EXPECT_THROW(DrawComparisonStimulus(panel, fields), EConvertError);
 
@@ -160,7 +160,7 @@ TEST(DrawComparisonStimulus, EachCallRepaintsTheWholePanel)
     FakeFields fields;
     fields.size = 255;
     DrawComparisonStimulus(panel, fields);
-    fields.texts["Edit6"] = "128";
+    fields.texts[NumericField::Edit6] = "128";
     fields.size = 2;
 
     DrawComparisonStimulus(panel, fields);

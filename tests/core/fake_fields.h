@@ -1,29 +1,33 @@
 #pragma once
-// Stimulus fields for the drawing tests: texts by field name, read through
-// the real integer syntax, with a log of every read in order.
-#include <functional>
+// Stimulus fields for the drawing tests: a text per field, the window's
+// default texts to begin with, read through the real integer syntax, with a
+// log of every read in order.
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "app/integer_text.h"
-#include "stimulus/drawings.h"
+#include "app/core/integer_text.h"
+#include "app/core/numeric_fields.h"
+#include "stimulus/core/drawings.h"
 
 class FakeFields : public StimulusFields {
 public:
-    // The window's default texts; the size field's value of the first trial.
-    std::map<std::string, std::string, std::less<>> texts{
-        {"Edit2", "0"},   {"Edit7", "0"}, {"Edit9", "255"}, {"Edit1", "60"},
-        {"Edit5", "255"}, {"Edit8", "0"}, {"Edit10", "0"},  {"Edit6", "255"},
-    };
+    FakeFields()
+    {
+        for (const NumericFieldText& row : kNumericFields)
+            texts[row.field] = row.defaultText;
+    }
+
+    std::map<NumericField, std::string> texts;
+    // The size field's value of the first trial.
     std::int32_t size = 30;
+    // The fields read, by name ("Edit2"), and "size" for the size field.
     std::vector<std::string> reads;
 
-    std::int32_t ReadIntegerField(std::string_view fieldName) override
+    std::int32_t integerIn(NumericField field) override
     {
-        reads.emplace_back(fieldName);
-        return ReadIntegerText(texts.at(std::string(fieldName)));
+        reads.emplace_back(fieldName(field));
+        return ReadIntegerText(texts.at(field));
     }
 
     std::int32_t sizeValue() override

@@ -2,7 +2,7 @@
 // root or as "nobody", on a few tiny files, and the test directory is compared
 // entry by entry before and after. A failure names the first entry that
 // differs. The cases need root (to set up other users' files); CI runs as root.
-#include "export/file_writer.h"
+#include "export/core/file_writer.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include "directory_snapshot.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,12 +49,6 @@ const std::string kEarlier = "earlier";
 std::span<const std::uint8_t> bytesOf(const std::string& text)
 {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 ino_t inodeOf(const std::string& path)
@@ -103,100 +99,6 @@ bool become(User user)
     return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0;
 }
 
-// ---- what a directory holds ------------------------------------------------
-
-struct Entry {
-    std::string kind;  // file, link, directory, pipe, other
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    std::string content;  // a file's bytes, a link's text
-    std::map<std::string, std::string> xattrs;
-    bool operator==(const Entry&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Entry& entry)
-{
-    out << entry.kind << " " << std::oct << entry.mode << std::dec << " " << entry.owner << ":" << entry.group << " \""
-        << entry.content << "\"";
-    for (const auto& [name, value] : entry.xattrs)
-        out << " " << name << "(" << value.size() << " bytes)";
-    return out;
-}
-
-using Snapshot = std::map<std::string, Entry>;
-
-std::map<std::string, std::string> xattrsOf(const std::string& path)
-{
-    std::map<std::string, std::string> values;
-    std::array<char, 4096> names{};
-    const ssize_t length = ::llistxattr(path.c_str(), names.data(), names.size());
-    for (ssize_t at = 0; at < length;) {
-        const std::string name(names.data() + at);
-        at += static_cast<ssize_t>(name.size()) + 1;
-        std::array<char, 4096> value{};
-        const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
-        values[name] = std::string(value.data(), static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
-    }
-    return values;
-}
-
-void addEntries(const fs::path& root, const fs::path& directory, Snapshot& snapshot)
-{
-    for (const auto& item : fs::directory_iterator(directory)) {
-        const std::string path = item.path().string();
-        struct stat status {};
-        ::lstat(path.c_str(), &status);
-        Entry entry{"other", status.st_mode & 07777, status.st_uid, status.st_gid, {}, xattrsOf(path)};
-        if (S_ISREG(status.st_mode)) {
-            entry.kind = "file";
-            entry.content = readFile(path);
-        } else if (S_ISLNK(status.st_mode)) {
-            entry.kind = "link";
-            entry.content = fs::read_symlink(item.path()).string();
-        } else if (S_ISFIFO(status.st_mode)) {
-            entry.kind = "pipe";
-        } else if (S_ISDIR(status.st_mode)) {
-            entry.kind = "directory";
-            addEntries(root, item.path(), snapshot);
-        }
-        snapshot[item.path().lexically_relative(root).string()] = entry;
-    }
-}
-
-// Every entry under a directory, hidden ones included; links not followed.
-Snapshot snapshot(const std::string& directory)
-{
-    Snapshot entries;
-    addEntries(directory, directory, entries);
-    return entries;
-}
-
-// The first entry that differs, in name order; empty when none does.
-std::string firstDifference(const Snapshot& expected, const Snapshot& found)
-{
-    auto e = expected.begin();
-    auto f = found.begin();
-    std::ostringstream out;
-    while (e != expected.end() || f != found.end()) {
-        if (f == found.end() || (e != expected.end() && e->first < f->first)) {
-            out << e->first << ": missing, expected " << e->second;
-            return out.str();
-        }
-        if (e == expected.end() || f->first < e->first) {
-            out << f->first << ": not expected, found " << f->second;
-            return out.str();
-        }
-        if (!(e->second == f->second)) {
-            out << e->first << ": expected " << e->second << ", found " << f->second;
-            return out.str();
-        }
-        ++e;
-        ++f;
-    }
-    return {};
-}
-
 // A POSIX ACL as the kernel stores it in an extended attribute.
 std::string acl(std::initializer_list<std::array<std::uint32_t, 3>> entries)  // tag, permissions, id
 {
@@ -224,10 +126,7 @@ class TestDirectory {
 public:
     TestDirectory()
     {
-        const char* base = std::getenv("TMPDIR");
-        m_root = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sizematch-writer-XXXXXX";
-        if (::mkdtemp(m_root.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed for " + m_root);
+        m_root = makeTemporaryDirectory("sizematch-writer");
         ::chmod(m_root.c_str(), 0755);  // nobody may look, not write
     }
     ~TestDirectory()
@@ -403,7 +302,7 @@ TEST_P(FileWriterTable, EndsAsExpected)
         break;
     case Route::Created:
         EXPECT_EQ(inodeBefore, 0u) << c.file << " existed before";
-        expected[c.file] = Entry{"file", 0640, owner, group, kNew, {}};
+        expected[c.file] = DirectoryEntry{"file", 0640, owner, group, kNew, {}};
         break;
     case Route::Replaced:
         EXPECT_NE(inodeOf(directory.at(c.file)), inodeBefore) << c.file << " was written in place";

@@ -1,7 +1,7 @@
 // The start-up scaling of the window's layout by the window font's height.
 #include <gtest/gtest.h>
 
-#include "app/layout_scaling.h"
+#include "app/core/layout_scaling.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Qt's choice of platform that decides whether they are set at all.
 #include <gtest/gtest.h>
 
-#include "app/output_scale.h"
+#include "app/core/output_scale.h"
 
 namespace {
 

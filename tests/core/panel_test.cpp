@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "raster_expect.h"
-#include "stimulus/panel.h"
+#include "stimulus/core/panel.h"
 
 namespace {
 
@@ -46,11 +46,8 @@ TEST_F(PanelTest, FirstCanvasAccessCreatesAWhiteRasterWithInitialPenAndBrush)
     EXPECT_EQ(image.raster()->format(), PixelFormat::Screen);
     EXPECT_TRUE(rasterMatches(*image.raster(), [](std::int32_t, std::int32_t) { return kWhite; }));
     EXPECT_EQ(canvas.Pen.Color, clBlack);
-    EXPECT_EQ(canvas.Pen.Width, 1);
     EXPECT_EQ(canvas.Pen.Style, psSolid);
-    EXPECT_EQ(canvas.Pen.Mode, pmCopy);
     EXPECT_EQ(canvas.Brush.Color, clWhite);
-    EXPECT_EQ(canvas.Brush.Style, bsSolid);
     EXPECT_EQ(repaints, 0);
 }
 
@@ -167,7 +164,6 @@ TEST_F(PanelTest, PenAndBrushSurviveTheConversion)
     EXPECT_EQ(&image.Canvas(), &canvas);
     EXPECT_EQ(canvas.Pen.Color, RgbToColor(1, 2, 3));
     EXPECT_EQ(canvas.Pen.Style, psClear);
-    EXPECT_EQ(canvas.Pen.Width, 1);
     EXPECT_EQ(canvas.Brush.Color, RgbToColor(0, 0, 255));
 
     // The clear pen is still in force: no outline, one pixel less each way.

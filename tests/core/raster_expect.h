@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "stimulus/color.h"
-#include "stimulus/raster.h"
+#include "stimulus/core/color.h"
+#include "stimulus/core/raster.h"
 
 inline void PrintTo(const Rgb& c, std::ostream* os)
 {

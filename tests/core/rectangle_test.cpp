@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "raster_expect.h"
-#include "stimulus/panel.h"
+#include "stimulus/core/panel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "stimulus/rounding.h"
+#include "stimulus/core/rounding.h"
 
 namespace {
 

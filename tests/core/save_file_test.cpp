@@ -1,7 +1,7 @@
 // Saving the test picture: the exact file, where a typed path lands, and the
 // two failure messages. How the file is written is file_writer_test.cpp's.
-#include "export/save_file.h"
-#include "export/save_path.h"
+#include "export/core/save_file.h"
+#include "export/core/save_path.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -23,9 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
-#include "export/bmp.h"
-#include "stimulus/panel.h"
+#include "app/core/errors.h"
+#include "directory_snapshot.h"
+#include "export/core/bmp.h"
+#include "stimulus/core/panel.h"
 
 namespace fs = std::filesystem;
 
@@ -77,12 +78,6 @@ const std::string kBlack("\x00\x00\x00", 3);
 
 // ---- files -----------------------------------------------------------------
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Where two files' bytes first differ; empty when they are the same.
 std::string difference(const std::string& found, const std::string& expected)
 {
@@ -99,55 +94,12 @@ void writeFile(const std::string& path, const std::string& content, mode_t mode 
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
-void addEntries(const fs::path& root, const fs::path& directory, std::map<std::string, std::string>& entries)
-{
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        const std::string path = entry.path().string();
-        const std::string name = entry.path().lexically_relative(root).string();
-        struct stat status {};
-        ::lstat(path.c_str(), &status);
-        const std::string mode = std::to_string(status.st_mode & 07777);
-        if (S_ISLNK(status.st_mode)) {
-            entries[name] = "link " + fs::read_symlink(entry.path()).string();
-        } else if (S_ISDIR(status.st_mode)) {
-            entries[name] = "directory " + mode;
-            addEntries(root, entry.path(), entries);
-        } else if (S_ISREG(status.st_mode)) {
-            // Size and hash: a difference shows as one short line, not a picture.
-            const std::string content = readFile(path);
-            entries[name] = "file " + mode + " " + std::to_string(content.size()) + " bytes, hash " +
-                            std::to_string(std::hash<std::string>{}(content));
-        } else {
-            entries[name] = "other " + mode;
-        }
-    }
-}
-
-// Everything under a directory: each name with its kind, mode and content
-// (or link text); links are not followed. Two equal snapshots mean nothing
-// was created, removed or changed, temporary files included.
-std::map<std::string, std::string> snapshot(const std::string& directory)
-{
-    std::map<std::string, std::string> entries;
-    addEntries(directory, directory, entries);
-    return entries;
-}
-
 std::set<std::string> namesIn(const std::string& directory)
 {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-std::string makeTemporaryDirectory()
-{
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/sizematch-save-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed for " + pattern);
-    return pattern;
 }
 
 std::string cannotCreate(const std::string& typed)
@@ -175,7 +127,7 @@ class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = makeTemporaryDirectory();
+        m_dir = makeTemporaryDirectory("sizematch-save");
         fs::create_directory(home());
     }
     void TearDown() override

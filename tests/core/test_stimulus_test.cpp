@@ -1,19 +1,32 @@
 // DrawTestStimulus: the picture for the default and unusual fields, the order
 // in which fields are read, and what a bad field leaves behind.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
+#include "app/core/errors.h"
 #include "fake_fields.h"
 #include "raster_expect.h"
-#include "stimulus/drawings.h"
+#include "stimulus/core/drawings.h"
 
 namespace {
 
-const std::vector<std::string> kReadOrder{"Edit2", "Edit7", "Edit9", "Edit1", "Edit5", "Edit8", "Edit10"};
+// The fields in the order the drawing reads them.
+const std::vector<NumericField> kReadOrder{NumericField::Edit2, NumericField::Edit7, NumericField::Edit9,
+                                           NumericField::Edit1, NumericField::Edit5, NumericField::Edit8,
+                                           NumericField::Edit10};
+
+// The first count fields of the order by name, as FakeFields logs its reads.
+std::vector<std::string> namesOfFirst(std::size_t count)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i)
+        names.emplace_back(fieldName(kReadOrder[i]));
+    return names;
+}
 
 // A square of the given colour over the given pixels, on a background with a
 // black frame.
@@ -37,7 +50,7 @@ TEST(DrawTestStimulus, DefaultFieldsGiveARedSquareOnBlueWithABlackFrame)
 
     EXPECT_TRUE(rasterMatches(*panel.raster(), kDefaultPicture));
     EXPECT_EQ(panel.raster()->format(), PixelFormat::Bits24);
-    EXPECT_EQ(fields.reads, kReadOrder);
+    EXPECT_EQ(fields.reads, namesOfFirst(kReadOrder.size()));
     TCanvas& canvas = panel.Canvas();
     EXPECT_EQ(canvas.Pen.Style, psClear);
     EXPECT_EQ(canvas.Pen.Color, clBlack);
@@ -48,8 +61,8 @@ TEST(DrawTestStimulus, EveryTrialDrawsTheFrameWhateverCameBefore)
 {
     TImage panel;
     FakeFields fields;
-    fields.texts["Edit7"] = "255";
-    fields.texts["Edit1"] = "401";  // the square covers the whole panel, frame included
+    fields.texts[NumericField::Edit7] = "255";
+    fields.texts[NumericField::Edit1] = "401";  // the square covers the whole panel, frame included
     DrawTestStimulus(panel, fields);
     EXPECT_EQ(panel.raster()->pixel(399, 399), kRed);
 
@@ -76,7 +89,7 @@ TEST_P(TestStimulusSide, FillsTheClearPenSquare)
 {
     TImage panel;
     FakeFields fields;
-    fields.texts["Edit1"] = GetParam().side;
+    fields.texts[NumericField::Edit1] = GetParam().side;
 
     DrawTestStimulus(panel, fields);
 
@@ -119,25 +132,28 @@ class TestStimulusColor : public testing::TestWithParam<ColorCase> {};
 TEST_P(TestStimulusColor, ComponentsCarryWithoutClamping)
 {
     const ColorCase& c = GetParam();
-    {
+    // The same three texts as the square's colour, then as the background's.
+    struct Use {
+        std::array<NumericField, 3> rgb;
+        ExpectedPicture picture;
+        const char* what;
+    };
+    const Use uses[] = {
+        {{NumericField::Edit5, NumericField::Edit8, NumericField::Edit10},
+         squareOnBackground(PixelBox{170, 170, 228, 228}, c.drawn, kBlue),
+         "as the square's colour"},
+        {{NumericField::Edit2, NumericField::Edit7, NumericField::Edit9},
+         squareOnBackground(PixelBox{170, 170, 228, 228}, kRed, c.drawn),
+         "as the background colour"},
+    };
+    for (const Use& use : uses) {
         TImage panel;
         FakeFields fields;
-        fields.texts["Edit5"] = c.r;
-        fields.texts["Edit8"] = c.g;
-        fields.texts["Edit10"] = c.b;
+        fields.texts[use.rgb[0]] = c.r;
+        fields.texts[use.rgb[1]] = c.g;
+        fields.texts[use.rgb[2]] = c.b;
         DrawTestStimulus(panel, fields);
-        EXPECT_TRUE(rasterMatches(*panel.raster(), squareOnBackground(PixelBox{170, 170, 228, 228}, c.drawn, kBlue)))
-            << "as the square's colour";
-    }
-    {
-        TImage panel;
-        FakeFields fields;
-        fields.texts["Edit2"] = c.r;
-        fields.texts["Edit7"] = c.g;
-        fields.texts["Edit9"] = c.b;
-        DrawTestStimulus(panel, fields);
-        EXPECT_TRUE(rasterMatches(*panel.raster(), squareOnBackground(PixelBox{170, 170, 228, 228}, kRed, c.drawn)))
-            << "as the background colour";
+        EXPECT_TRUE(rasterMatches(*panel.raster(), use.picture)) << use.what;
     }
 }
 
@@ -166,21 +182,19 @@ TEST_P(TestStimulusBadField, StopsAtTheFieldAndLeavesWhatWasDrawn)
         DrawTestStimulus(panel, defaults);
     }
     FakeFields fields;
-    fields.texts["Edit2"] = "0";  // a green background this time
-    fields.texts["Edit7"] = "255";
-    fields.texts["Edit9"] = "0";
+    fields.texts[NumericField::Edit2] = "0";  // a green background this time
+    fields.texts[NumericField::Edit7] = "255";
+    fields.texts[NumericField::Edit9] = "0";
     fields.texts[kReadOrder[failing]] = "6 0";
 
     try {
         DrawTestStimulus(panel, fields);
-        FAIL() << "no error for a bad " << kReadOrder[failing];
+        FAIL() << "no error for a bad " << fieldName(kReadOrder[failing]);
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'6 0' は整数ではありません");
     }
 
-    const std::vector<std::string> readSoFar(kReadOrder.begin(),
-                                             kReadOrder.begin() + static_cast<std::ptrdiff_t>(failing) + 1);
-    EXPECT_EQ(fields.reads, readSoFar);
+    EXPECT_EQ(fields.reads, namesOfFirst(failing + 1));
     ASSERT_NE(panel.raster(), nullptr);
     const bool backgroundDrawn = failing >= 3;
     if (!backgroundDrawn && earlierTrial) {
@@ -198,7 +212,7 @@ TEST_P(TestStimulusBadField, StopsAtTheFieldAndLeavesWhatWasDrawn)
 INSTANTIATE_TEST_SUITE_P(EachField, TestStimulusBadField,
                          testing::Combine(testing::Range<std::size_t>(0, 7), testing::Bool()),
                          [](const auto& testInfo) {
-                             return kReadOrder[std::get<0>(testInfo.param)] +
+                             return std::string(fieldName(kReadOrder[std::get<0>(testInfo.param)])) +
                                     (std::get<1>(testInfo.param) ? "_AfterATrial" : "_FirstTrial");
                          });
 

@@ -19,7 +19,7 @@ import time
 
 import pictures
 from pictures import comparison_panel, outline_span, test_panel, test_panel_without_square
-from xsession import Failure, XSession, wait_for
+from xsession import Failure, XSession, run_case, wait_for
 
 CAPTION = "特殊実験　色の対比と大きさ（調整法）"
 TITLE = "sizematch"  # the application title: the executable's name
@@ -399,16 +399,7 @@ def main(argv):
     # A stop from CTest's timeout still runs the clean-up below.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     session = XSession(argv[1], **({"screen": SCREENS[argv[2]]} if argv[2] in SCREENS else {}))
-    try:
-        SCENARIOS[argv[2]](session, *argv[3:])
-    except Failure as failure:
-        print(f"FAILED: {argv[2]}: {failure}")
-        print(f"program output:\n{session.program_output() if session.program else ''}")
-        return 1
-    finally:
-        session.close()
-    print(f"passed: {argv[2]} in {time.monotonic() - began:.1f} s")
-    return 0
+    return run_case(argv[2], session, began, lambda: SCENARIOS[argv[2]](session, *argv[3:]))
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/window_font.h"
+#include "app/qt/window_font.h"
 
 int main(int argc, char** argv)
 {

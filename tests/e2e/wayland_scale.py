@@ -22,7 +22,7 @@ import time
 
 from pictures import BLACK, BLUE, PANEL, RED, WHITE, Picture, comparison_panel, test_panel
 from weston_session import WestonSession
-from xsession import Failure, wait_for
+from xsession import Failure, run_case, wait_for
 
 SCREEN = (1120, 900)  # in screen pixels, at every scale
 SCALED_SCREEN = (1400, 1000)  # room for the window scaled by a larger text
@@ -182,21 +182,15 @@ def main(argv):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     session = WestonSession(argv[1], [(width // scale, height // scale, scale)
                                       for (width, height), scale in zip(screens, scales)])
-    try:
+
+    def checks():
         session.start_program({"QT_FONT_DPI": str(dpi)} if dpi else {})
         found = check_panels(session, side, distance)
         if found.test_at[0] < last_output_left:
             raise Failure(f"the window opened on another output than the last: {found}")
         print(f"{case}: {found}; comparison panel {distance} pixels right of the test panel")
-    except Failure as failure:
-        print(f"FAILED: {case}: {failure}")
-        if session.program:
-            print(f"program output:\n{session.log(session.program_log)}")
-        return 1
-    finally:
-        session.close()
-    print(f"passed: {case} in {time.monotonic() - began:.1f} s")
-    return 0
+
+    return run_case(case, session, began, checks)
 
 
 if __name__ == "__main__":

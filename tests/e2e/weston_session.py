@@ -18,7 +18,7 @@ import subprocess
 import tempfile
 
 from pictures import read_png
-from xsession import Failure, XSession, _die_with_parent, wait_for
+from xsession import Failure, XSession, _die_with_parent, stop_processes, wait_for
 
 
 class WestonSession:
@@ -93,16 +93,11 @@ class WestonSession:
         with open(path, "rb") as log:
             return log.read().decode("utf-8", "replace")
 
+    def program_output(self):
+        return self.log(self.program_log) if os.path.exists(self.program_log) else ""
+
     def close(self):
-        for process in (self.program, self.compositor):
-            if process is None or process.poll() is not None:
-                continue
-            process.terminate()
-            try:
-                process.wait(3)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop_processes(self.program, self.compositor)
         if self.x_server:
             self.x_server.close()
         shutil.rmtree(self.workdir, ignore_errors=True)

@@ -36,6 +36,34 @@ class Failure(Exception):
     """A check failed; the message says what was seen and what was expected."""
 
 
+def stop_processes(*processes):
+    """Ends each process that still runs: terminated, and killed when it has not ended 3 s later."""
+    for process in processes:
+        if process is None or process.poll() is not None:
+            continue
+        process.terminate()
+        try:
+            process.wait(3)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def run_case(case, session, began, checks):
+    """Runs one case's checks in the session, then closes it. Prints "passed: CASE in N s" (N since
+    began), or "FAILED: CASE: what" and the program's output. Returns the exit status, 0 or 1."""
+    try:
+        checks()
+    except Failure as failure:
+        print(f"FAILED: {case}: {failure}")
+        print(f"program output:\n{session.program_output()}")
+        return 1
+    finally:
+        session.close()
+    print(f"passed: {case} in {time.monotonic() - began:.1f} s")
+    return 0
+
+
 def wait_for(what, probe, timeout=5.0, interval=0.05):
     """Calls probe until it returns something other than None; fails after timeout seconds."""
     deadline = time.monotonic() + timeout
@@ -126,15 +154,7 @@ class XSession:
     def close(self):
         if self.bells is not None:
             self.bells.close()
-        for process in (self.program, self.server):
-            if process is None or process.poll() is not None:
-                continue
-            process.terminate()
-            try:
-                process.wait(3)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop_processes(self.program, self.server)
         shutil.rmtree(self.workdir, ignore_errors=True)
 
     # Tools

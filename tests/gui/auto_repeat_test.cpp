@@ -26,6 +26,14 @@ int stepsTaken(const TForm1& form)
     return form.SpinEdit1->Value() - 30;
 }
 
+// Presses the button and keeps it held for a second: the steps taken meanwhile.
+int stepsOfAOneSecondHold(const TForm1& form, QWidget* button)
+{
+    QTest::mousePress(button, Qt::LeftButton);
+    QTest::qWait(1000);
+    return stepsTaken(form);
+}
+
 // The pointer dragged while the button is held, as the held button sees it.
 void dragTo(QWidget* button, QPoint position)
 {
@@ -100,9 +108,7 @@ private slots:
         QVERIFY(showActive(form));
         SpinArrowButton* up = form.SpinEdit1->upButton();
 
-        QTest::mousePress(up, Qt::LeftButton);
-        QTest::qWait(1000);
-        const int held = stepsTaken(form);
+        const int held = stepsOfAOneSecondHold(form, up);
         QTest::mouseRelease(up, Qt::LeftButton);
 
         QCOMPARE(stepsTaken(form), held + 1);
@@ -122,9 +128,7 @@ private slots:
         QVERIFY(showActive(form));
         SpinArrowButton* up = form.SpinEdit1->upButton();
 
-        QTest::mousePress(up, Qt::LeftButton);
-        QTest::qWait(1000);
-        const int held = stepsTaken(form);
+        const int held = stepsOfAOneSecondHold(form, up);
         QTest::mouseRelease(up, Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
 
         QVERIFY2(held >= 5 && held <= 9, qPrintable(QStringLiteral("%1 steps").arg(held)));

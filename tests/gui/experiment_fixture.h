@@ -1,22 +1,21 @@
 #pragma once
-// Observers shared by the widget tests of the trials and the size field:
-//   DrawingLog       the order of the two panels' drawings, from their repaint requests
-//   ErrorBoxWatcher  finds every error box while a test runs, records it and presses OK
-//   showActive       shows the window and waits until it has the keyboard
+// What the widget tests of the trials and the size field share:
+//   DrawingLog              the order of the two panels' drawings, from their repaint requests
+//   typeKey, typeText       keys as the X keyboard gives them, to the focused control
+//   showsComparisonSquare   the comparison panel's square of a given side
+//   verifyEndedInSizeField  the state a step or a trial that succeeded leaves
+// and, from their own headers, ErrorBoxWatcher and showActive.
 #include <QApplication>
 #include <QChildEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QStringList>
 #include <QTest>
-#include <QTimer>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "error_box_watcher.h"
+#include "shown_window.h"
 
 // Records each repaint request of the test panel (T) and of the comparison
 // panel (C), chained in front of the window's own request and restored when
@@ -132,15 +131,6 @@ private:
     std::vector<Request> m_requests;
 };
 
-// Shows the window as the program does and waits until it is the active
-// window, so that keys reach its focused control.
-inline bool showActive(TForm1& form)
-{
-    form.show();
-    form.activateWindow();
-    return QTest::qWaitForWindowActive(&form);
-}
-
 // The text an X keyboard gives a key: its letter (capital with Shift, the
 // control code with Ctrl), digit or sign, a carriage return for both Enter
 // keys, backspace, DEL for Delete, escape; nothing for keys that type nothing.
@@ -210,4 +200,18 @@ inline bool showsComparisonSquare(const QImage& shown, int side)
     const int last = c + side - 1;
     return shown.pixelColor(c, c) == black && shown.pixelColor(last, last) == black &&
            shown.pixelColor(c - 1, c - 1) == white && shown.pixelColor(last + 1, last + 1) == white;
+}
+
+// What a size step or a trial that succeeded leaves: the drawings it made,
+// the size field's text, the comparison square of that size, the keyboard
+// focus in the size field and no error box. Call it last: a failed check
+// ends this function, not the test.
+inline void verifyEndedInSizeField(TForm1& form, const DrawingLog& log, const ErrorBoxWatcher& boxes,
+                                   const QString& drawings, const QString& finalText)
+{
+    QCOMPARE(log.drawings(), drawings);
+    QCOMPARE(form.SpinEdit1->text(), finalText);
+    QVERIFY(showsComparisonSquare(form.Image2->shownImage(), form.SpinEdit1->Value()));
+    QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+    QCOMPARE(boxes.boxes().size(), 0u);
 }

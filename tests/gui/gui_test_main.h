@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "app/window_font.h"
+#include "app/qt/window_font.h"
 
 #define SIZEMATCH_GUI_TEST_MAIN(TestClass)                                                                             \
     int main(int argc, char** argv)                                                                                    \

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDirIterator>
+#include <QDir>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,9 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
+#include "directory_snapshot.h"
 #include "error_box_watcher.h"
-#include "export/bmp.h"
+#include "export/core/bmp.h"
 #include "gui_test_main.h"
 
 namespace {
@@ -67,26 +68,6 @@ QString firstDifference(const QByteArray& file, const QImage& picture)
                     .arg(QString::fromLatin1(pixelBytes(file, x, y).toHex(' ')))
                     .arg(QString::fromLatin1(bgrOf(picture.pixel(x, y)).toHex(' ')));
     return {};
-}
-
-// Everything under a directory, hidden names included: each entry with its
-// kind, mode and content. Two equal snapshots mean nothing was created,
-// removed or changed, a temporary file included.
-std::map<QString, QByteArray> snapshot(const QString& root)
-{
-    std::map<QString, QByteArray> entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat status {};
-        ::lstat(QFile::encodeName(path).constData(), &status);
-        QByteArray entry = QByteArray::number(status.st_mode, 8);
-        if (S_ISREG(status.st_mode))
-            entry += ' ' + readFile(path);
-        entries[QDir(root).relativeFilePath(path)] = entry;
-    }
-    return entries;
 }
 
 QStringList namesIn(const QString& directory)
@@ -221,16 +202,16 @@ private slots:
     {
         // The message quotes the text as typed, not the path it stands for.
         const QString typed = QStringLiteral("c:\\nodir\\stimulus.bmp");
-        const auto workBefore = snapshot(work());
-        const auto homeBefore = snapshot(home());
+        const auto workBefore = snapshot(work().toStdString());
+        const auto homeBefore = snapshot(home().toStdString());
 
         const std::vector<ErrorBoxWatcher::Box> boxes = clickSave(typed);
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].title, QStringLiteral("save_test"));
         QCOMPARE(boxes[0].text, QStringLiteral("ファイル c:\\nodir\\stimulus.bmp を作成できません."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QVERIFY(snapshot(work()) == workBefore);
-        QVERIFY(snapshot(home()) == homeBefore);
+        QVERIFY(snapshot(work().toStdString()) == workBefore);
+        QVERIFY(snapshot(home().toStdString()) == homeBefore);
         // The click focused the button; the failed save leaves it there.
         QCOMPARE(QApplication::focusWidget(), m_form->Button3);
     }

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 
 // Shows the window and waits until it is active, so that focus and keys
 // behave as they do for the user.

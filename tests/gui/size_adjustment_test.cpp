@@ -124,12 +124,8 @@ private slots:
 
         apply(form, input);
 
-        QCOMPARE(log.drawings(), drawings);
-        QCOMPARE(form.SpinEdit1->text(), finalText);
-        QVERIFY(showsComparisonSquare(form.Image2->shownImage(), form.SpinEdit1->Value()));
         QCOMPARE(form.Image1->shownImage(), testPanel);
-        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
-        QCOMPARE(boxes.boxes().size(), 0u);
+        verifyEndedInSizeField(form, log, boxes, drawings, finalText);
     }
 
     void arrowButtonPressTakesFocusIntoSizeField_data()
@@ -232,12 +228,8 @@ private slots:
             typeKey(form, combination.key(), combination.keyboardModifiers());
         }
 
-        QCOMPARE(log.drawings(), drawings);
-        QCOMPARE(form.SpinEdit1->text(), finalText);
-        QVERIFY(showsComparisonSquare(form.Image2->shownImage(), form.SpinEdit1->Value()));
         QCOMPARE(form.Image1->shownImage(), testPanel);
-        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
-        QCOMPARE(boxes.boxes().size(), 0u);
+        verifyEndedInSizeField(form, log, boxes, drawings, finalText);
     }
 
     void inputMethod_data()

@@ -1,7 +1,7 @@
 // The window as it first appears.
 #include <QtTest>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "gui_test_main.h"
 
 class StartupTest : public QObject {

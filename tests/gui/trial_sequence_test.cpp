@@ -22,6 +22,15 @@ void changeTestColours(TForm1& form)
     form.Edit8->setText(QStringLiteral("255"));  // square yellow
 }
 
+// Where the trials of the table start: the size typed into the size field,
+// the ascending series' start text, and the test colours changed.
+void prepareTrial(TForm1& form, const QString& sizeTyped, const QString& startText)
+{
+    typeText(form, sizeTyped);
+    form.Edit4->setText(startText);
+    changeTestColours(form);
+}
+
 bool showsTestPanel(const QImage& shown, TestPanel expected, const QImage& before)
 {
     switch (expected) {
@@ -62,6 +71,31 @@ private slots:
         QCOMPARE(boxes.boxes().size(), 0u);
     }
 
+    // Each field that the drawings read reaches its own place in the pictures:
+    // a value of its own in every field, read back from the pixels.
+    void everyFieldReachesItsPlaceInThePictures()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        form.Edit2->setText(QStringLiteral("1"));   // background red
+        form.Edit7->setText(QStringLiteral("2"));   // background green
+        form.Edit9->setText(QStringLiteral("3"));   // background blue
+        form.Edit5->setText(QStringLiteral("4"));   // square red
+        form.Edit8->setText(QStringLiteral("5"));   // square green
+        form.Edit10->setText(QStringLiteral("6"));  // square blue
+        form.Edit1->setText(QStringLiteral("62"));  // side: the square fills 169 … 229
+        form.Edit6->setText(QStringLiteral("7"));   // surround grey
+
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+
+        const QImage test = form.Image1->shownImage();
+        QCOMPARE(test.pixelColor(168, 200), QColor(1, 2, 3));
+        QCOMPARE(test.pixelColor(169, 169), QColor(4, 5, 6));
+        QCOMPARE(test.pixelColor(229, 229), QColor(4, 5, 6));
+        QCOMPARE(test.pixelColor(230, 200), QColor(1, 2, 3));
+        QCOMPARE(form.Image2->shownImage().pixelColor(100, 100), QColor(7, 7, 7));
+    }
+
     void nextTrial_data()
     {
         QTest::addColumn<QString>("sizeTyped");
@@ -94,20 +128,14 @@ private slots:
         DrawingLog log(form);
         ErrorBoxWatcher boxes;
         QVERIFY(showActive(form));
-        typeText(form, sizeTyped);
-        form.Edit4->setText(startText);
-        changeTestColours(form);
+        prepareTrial(form, sizeTyped, startText);
         log.clear();
 
         QTest::mouseClick(form.Button1, Qt::LeftButton);
 
-        QCOMPARE(log.drawings(), drawings);
-        QCOMPARE(form.SpinEdit1->text(), finalText);
         QVERIFY(showsTestPanel(form.Image1->shownImage(), TestPanel::Repainted, {}));
-        QVERIFY(showsComparisonSquare(form.Image2->shownImage(), form.SpinEdit1->Value()));
-        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
         QCOMPARE(form.SpinEdit1->selectedText(), finalText);
-        QCOMPARE(boxes.boxes().size(), 0u);
+        verifyEndedInSizeField(form, log, boxes, drawings, finalText);
     }
 
     void failedTrial_data()
@@ -158,9 +186,7 @@ private slots:
         DrawingLog log(form);
         ErrorBoxWatcher boxes;
         QVERIFY(showActive(form));
-        typeText(form, sizeTyped);
-        form.Edit4->setText(startText);
-        changeTestColours(form);
+        prepareTrial(form, sizeTyped, startText);
         auto* field = form.findChild<TEdit*>(badField);
         QVERIFY(field);
         field->setText(badText);

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "app/glyphs.h"
+#include "app/qt/glyphs.h"
 #include "gui_test_main.h"
 #include "shown_window.h"
 

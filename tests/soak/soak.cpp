@@ -19,10 +19,10 @@
 #include <random>
 #include <string>
 
-#include "app/errors.h"
-#include "app/form1.h"
-#include "app/window_font.h"
-#include "stimulus/rounding.h"
+#include "app/core/errors.h"
+#include "app/qt/form1.h"
+#include "app/qt/window_font.h"
+#include "stimulus/core/rounding.h"
 
 namespace {
 

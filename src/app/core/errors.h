@@ -1,0 +1,39 @@
+#pragma once
+// The program's typed errors. Each carries its message exactly as the error
+// box shows it (before the box appends its full stop), in UTF-8.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message), m_message(message) {}
+    // The whole message; what() stops at an embedded NUL that a field's text may hold.
+    const std::string& Message() const { return m_message; }
+
+private:
+    std::string m_message;
+};
+
+// A text that is not an integer by the field syntax.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The saved picture's file cannot be created.
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A write stored fewer bytes than asked.
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A raster cannot be made.
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};

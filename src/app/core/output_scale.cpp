@@ -1,0 +1,46 @@
+#include "app/core/output_scale.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+// The shortest text that reads back as the same double.
+std::string decimal(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// The protocol promises a positive scale; anything else counts as 1.
+int positive(int scale)
+{
+    return scale > 0 ? scale : 1;
+}
+
+}  // namespace
+
+bool qtPrefersWayland(const char* platformVariable, const char* waylandDisplay, const char* sessionType)
+{
+    if (platformVariable && *platformVariable)
+        return std::string_view(platformVariable).starts_with("wayland");
+    return waylandDisplay || (sessionType && std::string_view(sessionType) == "wayland");
+}
+
+ScaleFactors cancellingFactors(const std::vector<WaylandOutput>& outputs)
+{
+    if (outputs.empty())
+        return {"1", ""};
+    const int first = positive(outputs.front().scale);
+    ScaleFactors factors{decimal(1.0 / first), ""};
+    for (const WaylandOutput& output : outputs) {
+        const int scale = positive(output.scale);
+        if (scale == first)
+            continue;
+        if (!factors.perScreen.empty())
+            factors.perScreen += ';';
+        factors.perScreen += output.name + '=' + decimal(double(first) / scale);
+    }
+    return factors;
+}

@@ -1,0 +1,58 @@
+// Program entry: the start-up settings, the experiment window and the event
+// loop, nothing else.
+// The program reads no command line, configuration or environment of its own.
+#include <QApplication>
+#include <csignal>
+
+#include "app/program/wayland_scale.h"
+#include "app/qt/event_boundary.h"
+#include "app/qt/form1.h"
+#include "app/qt/window_font.h"
+
+namespace {
+
+// A write past the file-size limit, or into a pipe whose reader went away,
+// then fails, and the save reports EWriteError, instead of the signal ending
+// the program.
+void ignoreSignalsThatWouldEndASave()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// A last net for an error that escapes a handler's own boundary.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            ShowErrorBox(error.what());
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    keepPixelsUnscaled();
+    cancelWaylandOutputScale();
+    ignoreSignalsThatWouldEndASave();
+    // The program reads no command line: the toolkit sees the program's name alone.
+    char unnamed[] = "sizematch";
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
+    Application application(toolkitArgc, toolkitArgv);
+    application.setQuitOnLastWindowClosed(false);  // the window's close ends the program
+    installWindowFontSubstitute();
+    ApplicationTitle();
+
+    TForm1 Form1;
+    Form1.show();
+    Form1.activateWindow();
+    return application.exec();
+}

@@ -1,0 +1,71 @@
+#include "app/program/wayland_scale.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+
+#include "app/core/output_scale.h"
+#include "app/program/wayland_outputs.h"
+
+namespace {
+
+const char* variable(const char* name)
+{
+    return qEnvironmentVariableIsSet(name) ? getenv(name) : nullptr;
+}
+
+// Without Qt's Wayland plugin Qt falls back to X11, where the factors would shrink the window.
+bool waylandPluginInstalled()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+}
+
+// Qt keeps a window's size in the compositor's units when it moves to a screen
+// with another factor, which would change its size in screen pixels: a top-level
+// widget gets back the size it had, in the program's pixels, once the move is done.
+class SizeKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ScreenChangeInternal && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow()) {
+                const QSize size = widget->size();
+                QTimer::singleShot(0, widget, [widget, size] { widget->resize(size); });
+            }
+        }
+        return false;
+    }
+};
+
+void keepWindowSizesAcrossScreens()
+{
+    QCoreApplication::instance()->installEventFilter(new SizeKeeper(QCoreApplication::instance()));
+}
+
+}  // namespace
+
+void cancelWaylandOutputScale()
+{
+    const char* platform = variable("QT_QPA_PLATFORM");
+    if (!qtPrefersWayland(platform, variable("WAYLAND_DISPLAY"), variable("XDG_SESSION_TYPE")) ||
+        !waylandPluginInstalled())
+        return;
+    const auto outputs = queryWaylandOutputs();
+    if (!outputs)
+        return;  // Qt will not reach a compositor either, and falls back to X11
+    if (!platform || !*platform)
+        qputenv("QT_QPA_PLATFORM", "wayland");  // the compositor just asked, with no fallback elsewhere
+    const ScaleFactors factors = cancellingFactors(*outputs);
+    qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(factors.global));
+    if (!factors.perScreen.empty()) {
+        qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray::fromStdString(factors.perScreen));
+        qAddPreRoutine(keepWindowSizesAcrossScreens);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Shows a stimulus panel on the window: the raster one to one, pixel (0, 0)
+// at the widget's top-left, never scaled. Without a raster the window's
+// background shows through. Drawing only marks the widget for repainting, so
+// everything one handler draws appears together once it returns.
+#include <QImage>
+#include <QWidget>
+
+#include "stimulus/core/panel.h"
+
+class ImagePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImagePanel(QWidget* parent);
+
+    TImage& image() { return m_image; }
+    const TImage& image() const { return m_image; }
+
+    // The raster as the screen shows it (a null image before the first drawing).
+    QImage shownImage() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TImage m_image;
+    // The 24-bit raster is stored bottom-up; it is turned into a top-down copy
+    // once per change rather than at every paint.
+    mutable QImage m_bits24Copy;
+    mutable bool m_copyStale = true;
+};

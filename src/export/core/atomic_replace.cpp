@@ -1,0 +1,199 @@
+#include "export/core/atomic_replace.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "export/core/file_attributes.h"
+#include "export/core/regular_file_io.h"
+#include "export/core/unique_fd.h"
+
+namespace {
+
+constexpr int kNameAttempts = 8;
+
+void reachStage(const FileWriterOptions& options, WriteStage stage)
+{
+    if (options.atStage)
+        options.atStage(stage);
+}
+
+// The directory of a path, opened by the kernel as any open of the path would
+// reach it, and the path's last name.
+struct PlaceInDirectory {
+    UniqueFd directory;
+    std::string name;
+};
+
+std::optional<PlaceInDirectory> placeOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    UniqueFd fd(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        return std::nullopt;
+    return PlaceInDirectory{std::move(fd), std::move(name)};
+}
+
+// A short name no one can guess: it fits in any directory the target's name
+// fits in, and no one can plant anything under it beforehand.
+std::optional<std::string> randomName()
+{
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
+        return std::nullopt;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name = ".sizematch-";
+    for (int i = 0; i < 16; ++i, bits >>= 4)
+        name += kDigits[bits & 0xF];
+    return name + ".tmp";
+}
+
+// The path through which the kernel links an unnamed file into a directory.
+std::string procPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A file in the target's directory that no one else can see or read while it
+// is written: unnamed, or else named at random and created 0600. A name it
+// has is removed again unless release() says it was renamed into place.
+class TemporaryFile {
+public:
+    static std::optional<TemporaryFile> create(int directory, bool unnamed)
+    {
+        if (unnamed) {
+            UniqueFd fd(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+            if (!fd)
+                return std::nullopt;
+            return TemporaryFile(directory, std::move(fd), {});
+        }
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            const auto name = randomName();
+            if (!name)
+                return std::nullopt;
+            UniqueFd fd(::openat(directory, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (fd)
+                return TemporaryFile(directory, std::move(fd), *name);
+            if (errno != EEXIST)
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    TemporaryFile(TemporaryFile&& other) noexcept
+        : m_directory(other.m_directory), m_fd(std::move(other.m_fd)), m_name(std::exchange(other.m_name, {}))
+    {
+    }
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
+    ~TemporaryFile()
+    {
+        if (!m_name.empty())
+            ::unlinkat(m_directory, m_name.c_str(), 0);
+    }
+
+    int fd() const { return m_fd.get(); }
+
+    // A name for an unnamed file, once it is complete; a named file has one.
+    bool giveName()
+    {
+        for (int attempt = 0; m_name.empty() && attempt < kNameAttempts; ++attempt) {
+            const auto name = randomName();
+            if (!name)
+                return false;
+            if (::linkat(AT_FDCWD, procPath(m_fd.get()).c_str(), m_directory, name->c_str(), AT_SYMLINK_FOLLOW) == 0)
+                m_name = *name;
+            else if (errno != EEXIST)
+                return false;
+        }
+        return !m_name.empty();
+    }
+    const std::string& name() const { return m_name; }
+
+    // The name now belongs to the target.
+    void release() { m_name.clear(); }
+
+private:
+    TemporaryFile(int directory, UniqueFd fd, std::string name)
+        : m_directory(directory), m_fd(std::move(fd)), m_name(std::move(name))
+    {
+    }
+
+    int m_directory;
+    UniqueFd m_fd;
+    std::string m_name;
+};
+
+// A file mounted over its name (a bind mount) cannot be renamed over.
+bool isMountRoot(int fd)
+{
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH, 0, &info) != 0)
+        return false;  // the rename will tell
+    return (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+}  // namespace
+
+CreateResult createAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                              const FileWriterOptions& options)
+{
+    // Without an unnamed file a new file is simply created, as it would be.
+    if (!options.useUnnamedTemporary)
+        return CreateResult::NotPossible;
+    const auto place = placeOf(path);
+    if (!place)
+        return CreateResult::NotPossible;
+    // 0666 less the umask (or the directory's default ACL), as for any new file.
+    UniqueFd file(::openat(place->directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!file)
+        return CreateResult::NotPossible;
+    reachStage(options, WriteStage::TemporaryCreated);
+    if (!fitsFileSizeLimit(bytes.size()) || !writeAllAt(file.get(), bytes, 0) || !flushToDisk(file.get()))
+        return CreateResult::BytesRefused;
+    reachStage(options, WriteStage::TemporaryComplete);
+    if (::linkat(AT_FDCWD, procPath(file.get()).c_str(), place->directory.get(), place->name.c_str(),
+                 AT_SYMLINK_FOLLOW) != 0)
+        return CreateResult::NotPossible;
+    return CreateResult::Created;
+}
+
+bool replaceAtomically(const std::string& path, int fd, const struct stat& status, std::span<const std::uint8_t> bytes,
+                       const FileWriterOptions& options)
+{
+    if (status.st_nlink != 1 || status.st_uid != ::geteuid() || isMountRoot(fd))
+        return false;
+    const auto place = placeOf(path);
+    if (!place)
+        return false;
+    const int directory = place->directory.get();
+    // The name is the file itself, not a link that led to it.
+    struct stat named {};
+    if (::fstatat(directory, place->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != status.st_dev ||
+        named.st_ino != status.st_ino)
+        return false;
+    const auto attributes = readFileAttributes(fd);
+    if (!attributes)
+        return false;
+
+    auto temporary = TemporaryFile::create(directory, options.useUnnamedTemporary);
+    if (!temporary)
+        return false;
+    reachStage(options, WriteStage::TemporaryCreated);
+    // The attributes after the bytes: a write clears set-id bits and capabilities.
+    if (!writeAllAt(temporary->fd(), bytes, 0) || !carryFileAttributes(temporary->fd(), *attributes) ||
+        !flushToDisk(temporary->fd()))
+        return false;
+    reachStage(options, WriteStage::TemporaryComplete);
+    if (!temporary->giveName() || ::renameat(directory, temporary->name().c_str(), directory, place->name.c_str()) != 0)
+        return false;
+    temporary->release();
+    return true;
+}

@@ -1,0 +1,37 @@
+#include "export/core/save_file.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/core/errors.h"
+#include "app/core/messages.h"
+#include "export/core/bmp.h"
+#include "export/core/file_writer.h"
+#include "export/core/save_path.h"
+
+void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory,
+                 const std::function<void()>& whileWaiting)
+{
+    const std::vector<std::uint8_t> file = encodeBmp(raster);
+    FileWriterOptions options;
+    options.whileWaiting = whileWaiting;
+    switch (writeWholeFile(mapSavePath(typedPath, homeDirectory), file, options)) {
+    case WriteOutcome::Written:
+        return;
+    case WriteOutcome::CannotOpen:
+        throw EFCreateError(messages::cannotCreateFile(typedPath));
+    case WriteOutcome::CannotWrite:
+        throw EWriteError(std::string(messages::kWriteError));
+    }
+}
+
+std::string userHomeDirectory()
+{
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return {};
+}

@@ -1,0 +1,20 @@
+# The Qt layer: the window and its widgets, in a library that the program
+# and the widget tests both link.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+set(CMAKE_AUTOMOC ON)
+
+add_library(sizematch_window STATIC
+  app/qt/deferred_repaint.cpp
+  app/qt/event_boundary.cpp
+  app/qt/form1.cpp
+  app/qt/glyphs.cpp
+  app/qt/image_panel.cpp
+  app/qt/radio_group.cpp
+  app/qt/read_integer_field.cpp
+  app/qt/size_field.cpp
+  app/qt/text_field.cpp
+  app/qt/window_font.cpp
+  trial/qt/trial_handlers.cpp
+  export/qt/button3_click.cpp
+)
+target_link_libraries(sizematch_window PUBLIC sizematch_core Qt6::Widgets)

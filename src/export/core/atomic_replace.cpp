@@ -156,7 +156,9 @@ CreateResult createAtomically(const std::string& path, std::span<const std::uint
     if (!file)
         return CreateResult::NotPossible;
     reachStage(options, WriteStage::TemporaryCreated);
-    if (!fitsFileSizeLimit(bytes.size()) || !writeAllAt(file.get(), bytes, 0) || !flushToDisk(file.get()))
+    // A file-size limit is left to the kernel here: the write fails with EFBIG
+    // (the program ignores SIGXFSZ) and the unnamed file goes with it.
+    if (!writeAllAt(file.get(), bytes, 0) || !flushToDisk(file.get()))
         return CreateResult::BytesRefused;
     reachStage(options, WriteStage::TemporaryComplete);
     if (::linkat(AT_FDCWD, procPath(file.get()).c_str(), place->directory.get(), place->name.c_str(),

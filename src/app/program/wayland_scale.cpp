@@ -13,11 +13,6 @@
 
 namespace {
 
-const char* variable(const char* name)
-{
-    return qEnvironmentVariableIsSet(name) ? getenv(name) : nullptr;
-}
-
 // Without Qt's Wayland plugin Qt falls back to X11, where the factors would shrink the window.
 bool waylandPluginInstalled()
 {
@@ -53,8 +48,8 @@ void keepWindowSizesAcrossScreens()
 
 void cancelWaylandOutputScale()
 {
-    const char* platform = variable("QT_QPA_PLATFORM");
-    if (!qtPrefersWayland(platform, variable("WAYLAND_DISPLAY"), variable("XDG_SESSION_TYPE")) ||
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!qtPrefersWayland(platform, std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")) ||
         !waylandPluginInstalled())
         return;
     const auto outputs = queryWaylandOutputs();

@@ -21,7 +21,7 @@ QList<QRgb> sixteenColours()
 
 // The door, one letter per pixel: "." olive (the transparent ground and the
 // door leaf, swung open towards the viewer), k black, s silver, g green,
-// G lime, w white, y yellow (the handle).
+// G lime, y yellow (the handle).
 constexpr std::array<std::string_view, kGlyphSide> kDoor{
     "......gggggg......",  //
     "......gGGGGg......",  //
@@ -49,14 +49,13 @@ struct Ink {
     int normal;
     int disabled;
 };
-constexpr std::array<Ink, 7> kInks{{
-    {'.', 3, 3},    // olive stays the transparent colour
-    {'k', 0, 8},    // black -> grey
-    {'s', 7, 7},    // silver
-    {'g', 2, 8},    // green -> grey
-    {'G', 10, 7},   // lime -> silver
-    {'w', 15, 15},  // white
-    {'y', 11, 7},   // yellow -> silver
+constexpr std::array<Ink, 6> kInks{{
+    {'.', 3, 3},   // olive stays the transparent colour
+    {'k', 0, 8},   // black -> grey
+    {'s', 7, 7},   // silver
+    {'g', 2, 8},   // green -> grey
+    {'G', 10, 7},  // lime -> silver
+    {'y', 11, 7},  // yellow -> silver
 }};
 
 const Ink& inkOf(char letter)

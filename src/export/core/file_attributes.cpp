@@ -13,7 +13,8 @@ namespace {
 
 using ExtendedAttributes = std::vector<std::pair<std::string, std::string>>;
 
-// The flags a user sets with chattr, which a new file would not get by itself.
+// The flags a user sets with chattr. A file whose flags differ from those a
+// new file gets in its directory is written in place rather than replaced.
 constexpr int kCarriedFlags = FS_FL_USER_MODIFIABLE | FS_NOCOW_FL;
 
 // A value of a size the system reports first; the size may change in between.

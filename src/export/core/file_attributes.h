@@ -1,7 +1,8 @@
 #pragma once
 // The attributes a replacement file must carry to take an earlier file's
 // place unnoticed: owner, group, mode, extended attributes (the POSIX ACLs
-// among them) and the flags a user can set.
+// among them) and the flags a user can set. The flags are compared, not set:
+// a replacement has only those its directory passes on to a new file.
 #include <sys/types.h>
 
 #include <optional>
@@ -21,6 +22,7 @@ struct FileAttributes {
 // The attributes of an open file; nothing when any of them cannot be read.
 std::optional<FileAttributes> readFileAttributes(int fd);
 
-// Gives the open file exactly these attributes; false when the result, read
-// back, differs in anything (the system refused or changed a part).
+// Gives the open file these owner, group, mode and extended attributes;
+// false when the result, read back, differs in anything (the system refused
+// or changed a part, or the flags differ).
 bool carryFileAttributes(int fd, const FileAttributes& attributes);

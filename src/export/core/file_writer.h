@@ -13,8 +13,8 @@
 //   plain overwrite creates it and written in place.
 // - A regular file with one link, owned by us, named directly (not through a
 //   symbolic link), not a mount point, in a directory we may write, whose
-//   mode, owner, group, extended attributes (ACLs included) and flags the
-//   new file can carry: replaced atomically by a temporary file (unnamed, or
+//   mode, owner, group and extended attributes (ACLs included) the new file
+//   can carry, and whose flags a new file there gets too: replaced atomically by a temporary file (unnamed, or
 //   where the file system has none, named with a random name and created
 //   0600) that gets those attributes, is flushed and is then renamed over it.
 //   At any moment the name holds the earlier file or the new one.

@@ -223,16 +223,25 @@ TEST(FileWriterMounts, ANearlyFullExt4KeepsTheEarlierFile)
         const std::string disk = directory.at("disk");
         if (std::system((mount + " -o loop " + image + " " + disk + " >/dev/null 2>&1").c_str()) != 0)
             return kNoMountNamespace;
+        const std::string path = disk + "/earlier.bmp";
         for (const std::uint64_t free : {200u << 10, 0u}) {
-            std::ofstream(disk + "/earlier.bmp", std::ios::binary) << earlier;
+            const std::string with = " with " + std::to_string(free) + " bytes free";
+            std::ofstream(path, std::ios::binary) << earlier;
             if (!fillUpTo(disk, free))
                 return complain("cannot fill the file system");
-            if (writeWholeFile(disk + "/earlier.bmp", picture) != WriteOutcome::CannotWrite)
-                return complain("the save did not fail with " + std::to_string(free) + " bytes free");
-            const std::string left = readFile(disk + "/earlier.bmp");
+            struct stat before {};
+            ::stat(path.c_str(), &before);
+            if (writeWholeFile(path, picture) != WriteOutcome::CannotWrite)
+                return complain("the save did not fail" + with);
+            const std::string left = readFile(path);
             if (left != earlier)
-                return complain("with " + std::to_string(free) + " bytes free the earlier file is now " +
-                                std::to_string(left.size()) + " bytes long, not its 13000 bytes");
+                return complain(with + " the earlier file is now " + std::to_string(left.size()) +
+                                " bytes long, not its 13000 bytes");
+            struct stat after {};
+            ::stat(path.c_str(), &after);
+            if (after.st_blocks != before.st_blocks)
+                return complain(with + " the earlier file holds " + std::to_string(after.st_blocks) +
+                                " blocks, it held " + std::to_string(before.st_blocks));
             fs::remove(disk + "/filler");
         }
         return 0;

@@ -284,13 +284,6 @@ const WriterCase kWriterCases[] = {
     {"NobodysAppendOnlyDirectoryIsWrittenInPlace", User::Nobody,
      nobodysFile([](const TestDirectory& d) { d.addFlags("mine", FS_APPEND_FL); }), "mine/a", Ending::Written,
      Route::InPlace},
-    {"ImmutableDirectoryIsWrittenInPlace", User::Root,
-     [](const TestDirectory& d) {
-         d.directory("fixed", 0755);
-         d.file("fixed/a", kEarlier, 0644);
-         d.addFlags("fixed", FS_IMMUTABLE_FL);
-     },
-     "fixed/a", Ending::Written, Route::InPlace},
 
     // Stopped saves: the earlier file or the new one, and nothing else, but
     // for a kill in the moment between naming the temporary file and renaming it.

@@ -156,15 +156,14 @@ bool isMountRoot(int fd)
     return (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
-// An append-only or immutable directory takes a new name but lets none be
+// An append-only directory (chattr +a) takes a new name but lets none be
 // replaced or removed: a temporary file named there would stay for good.
 bool letsANameBeReplaced(int directory)
 {
     struct statx info {};
     if (::statx(directory, "", AT_EMPTY_PATH, 0, &info) != 0)
         return false;
-    constexpr auto kFixed = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
-    return (info.stx_attributes_mask & info.stx_attributes & kFixed) == 0;
+    return (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_APPEND) == 0;
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 //   plain overwrite creates it and written in place.
 // - A regular file with one link, owned by us, named directly (not through a
 //   symbolic link), not a mount point, in a directory we may write and that
-//   lets a name be replaced (not append-only or immutable), whose mode,
-//   owner, group and extended attributes (ACLs included) the new file can
-//   carry, and whose flags a new file there gets too: replaced atomically by
+//   lets a name be replaced (not append-only), whose mode, owner, group and
+//   extended attributes (ACLs included) the new file can carry, and whose
+//   flags a new file there gets too: replaced atomically by
 //   a temporary file (unnamed, or where the file system has none, named with
 //   a random name and created 0600). It gets those attributes first and the
 //   bytes after them, so that the kernel clears what a plain write by this

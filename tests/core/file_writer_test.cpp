@@ -556,6 +556,8 @@ TEST_F(FileWriterPipes, ASlowButSteadyReaderGetsEveryByte)
         pollfd ready{pipe.reader, POLLIN, 0};
         ::poll(&ready, 1, 100);
         const ssize_t got = ::read(pipe.reader, buffer.data(), buffer.size());
+        if (got == 0 && !received.empty())
+            break;  // the writer has gone
         if (got > 0)
             received.append(buffer.data(), static_cast<std::size_t>(got));
     }

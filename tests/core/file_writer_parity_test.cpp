@@ -123,7 +123,7 @@ extern "C" void noteLeaseBreak(int)
 pid_t startLeaseHolder(const std::string& path, int ready)
 {
     return startChild([&] {
-        struct sigaction note {};
+        struct sigaction note = {};
         note.sa_handler = noteLeaseBreak;
         ::sigaction(SIGIO, &note, nullptr);
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -183,7 +183,7 @@ std::string findProgram(std::initializer_list<const char*> candidates)
 // Fills the file system under directory until at most free bytes are left.
 bool fillUpTo(const std::string& directory, std::uint64_t free)
 {
-    struct statvfs space {};
+    struct statvfs space = {};
     if (::statvfs(directory.c_str(), &space) != 0)
         return false;
     const std::uint64_t available = space.f_bavail * space.f_frsize;
@@ -229,7 +229,7 @@ TEST(FileWriterMounts, ANearlyFullExt4KeepsTheEarlierFile)
             std::ofstream(path, std::ios::binary) << earlier;
             if (!fillUpTo(disk, free))
                 return complain("cannot fill the file system");
-            struct stat before {};
+            struct stat before = {};
             ::stat(path.c_str(), &before);
             if (writeWholeFile(path, picture) != WriteOutcome::CannotWrite)
                 return complain("the save did not fail" + with);
@@ -237,7 +237,7 @@ TEST(FileWriterMounts, ANearlyFullExt4KeepsTheEarlierFile)
             if (left != earlier)
                 return complain(with + " the earlier file is now " + std::to_string(left.size()) +
                                 " bytes long, not its 13000 bytes");
-            struct stat after {};
+            struct stat after = {};
             ::stat(path.c_str(), &after);
             if (after.st_blocks != before.st_blocks)
                 return complain(with + " the earlier file holds " + std::to_string(after.st_blocks) +

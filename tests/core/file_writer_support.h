@@ -54,7 +54,7 @@ inline std::span<const std::uint8_t> bytesOf(const std::string& text)
 
 inline ino_t inodeOf(const std::string& path)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 

@@ -93,7 +93,7 @@ void namedTemporaryChecked(FileWriterOptions& options)
         int found = 0;
         for (const auto& item : fs::directory_iterator(".")) {
             const std::string name = item.path().filename().string();
-            struct stat status {};
+            struct stat status = {};
             ::lstat(name.c_str(), &status);
             if (isTemporaryName(name) && (status.st_mode & 07777) == 0600)
                 ++found;

@@ -21,7 +21,7 @@ bool userBusListens()
     if (!isSet("XDG_RUNTIME_DIR"))
         return false;
     const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/bus";
-    struct stat status {};
+    struct stat status = {};
     return ::stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == ::getuid();
 }
 

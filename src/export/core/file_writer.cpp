@@ -25,7 +25,7 @@ constexpr int kOpenFlags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOC
 
 bool hasType(const std::string& path, mode_t type)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == type;
 }
 
@@ -136,7 +136,7 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
     if (path.find('\0') != std::string::npos)
         return WriteOutcome::CannotOpen;
 
-    struct stat entry {};
+    struct stat entry = {};
     const bool absent = ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
     if (absent) {
         switch (createAtomically(path, bytes, options)) {
@@ -152,7 +152,7 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
     UniqueFd file = openAsPlainOverwrite(path);
     if (!file)
         return WriteOutcome::CannotOpen;
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(file.get(), &status) != 0)
         return WriteOutcome::CannotWrite;
     bool written = false;

@@ -24,12 +24,12 @@ extern "C" void recordRequest(int signal)
 TerminationHold::TerminationHold()
 {
     g_requested = 0;
-    struct sigaction record {};
+    struct sigaction record = {};
     record.sa_handler = recordRequest;
     record.sa_flags = SA_RESTART;
     sigfillset(&record.sa_mask);
     for (std::size_t i = 0; i < kHeldSignals.size(); ++i) {
-        struct sigaction current {};
+        struct sigaction current = {};
         g_replaced[i] = ::sigaction(kHeldSignals[i], nullptr, &current) == 0 && current.sa_handler != SIG_IGN &&
                         ::sigaction(kHeldSignals[i], &record, &g_saved[i]) == 0;
     }

@@ -33,6 +33,22 @@ def type_save_path(session, path):
     session.key("shift+Tab", "Return")
 
 
+def traced_calls(log):
+    """strace's lines, one per call: a call that another thread's line cut in two is joined again."""
+    calls, unfinished = [], {}
+    with open(log, encoding="utf-8", errors="replace") as trace:
+        for line in trace.read().splitlines():
+            pid, _, rest = line.partition(" ")
+            if rest.endswith("<unfinished ...>"):
+                unfinished[pid] = line[:-len("<unfinished ...>")].rstrip()
+                continue
+            resumed = re.match(r" *<\.\.\. \w+ resumed>(.*)$", rest)
+            if resumed and pid in unfinished:
+                line = unfinished.pop(pid) + resumed.group(1)
+            calls.append(line)
+    return calls
+
+
 def save_flushes_before_naming(session):
     """A new file and then its replacement: each temporary file has all its bytes written and flushed (fsync)
     before it is linked into the directory, and a replacement is renamed over the file only after that."""
@@ -49,8 +65,7 @@ def save_flushes_before_naming(session):
     session.key("alt+c")
     session.wait_for_exit()
 
-    with open(log, encoding="utf-8", errors="replace") as trace:
-        calls = trace.read().splitlines()
+    calls = traced_calls(log)
     temporaries = 0
     for number, line in enumerate(calls):
         opened = re.match(r"(\d+) +openat\(.*O_TMPFILE.*\) += (\d+)$", line)

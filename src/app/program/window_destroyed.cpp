@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QWidget>
 
-ProgramEndsWithWindow::ProgramEndsWithWindow(QWidget& window) : m_window(window.winId())
+ProgramEndsWithWindow::ProgramEndsWithWindow(QWidget& window) : m_window(&window)
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -23,8 +23,10 @@ bool ProgramEndsWithWindow::nativeEventFilter(const QByteArray& eventType, void*
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & ~0x80) != XCB_DESTROY_NOTIFY)
         return false;
+    // Compared with each window's X window as it is now: one that Qt itself
+    // replaced or destroyed no longer matches.
     const xcb_window_t destroyed = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
-    if (destroyed == m_window) {
+    if (m_window && m_window->internalWinId() == destroyed) {
         QCoreApplication::quit();
         return false;
     }

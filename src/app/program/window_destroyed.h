@@ -1,8 +1,7 @@
 #pragma once
 #include <QAbstractNativeEventFilter>
-#include <QtGlobal>
-
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 // Closing the window in any way ends the program, also when another program
 // destroys the window outright (an X client may destroy any window, as
@@ -19,5 +18,5 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    quintptr m_window;
+    QPointer<QWidget> m_window;
 };

@@ -75,7 +75,7 @@ bool unnamedFilesUnsupported(int error)
 // is written: unnamed, or where the file system has no unnamed files, named
 // at random and created 0600. While it has a name of its own, requests to end
 // the process are held, so that only a kill can leave it behind; the name is
-// removed again unless release() says it was renamed into place.
+// removed again unless the file was renamed into place.
 class TemporaryFile {
 public:
     static std::optional<TemporaryFile> create(int directory)

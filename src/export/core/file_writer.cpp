@@ -93,8 +93,9 @@ bool writeStream(int fd, std::span<const std::uint8_t> bytes)
 
 // Room for size bytes before the first one is written, without changing the
 // file's length: a reservation that fails part-way then leaves the earlier
-// file as it was, and the blocks it took beyond the end are given back. A
-// file system that cannot reserve is written without.
+// file as it was (a plain one would have grown it, zeros after its bytes),
+// and the blocks it took beyond the end are given back. A file system that
+// cannot reserve is written without.
 bool reserve(int fd, off_t currentSize, off_t size)
 {
     for (;;) {
@@ -102,11 +103,10 @@ bool reserve(int fd, off_t currentSize, off_t size)
             return true;
         if (errno == EINTR)
             continue;
-        const int error = errno;
-        if (error == EOPNOTSUPP || error == ENOSYS)
+        if (errno == EOPNOTSUPP || errno == ENOSYS)
             return true;
-        (void)::ftruncate(fd, currentSize);
-        return false;
+        [[maybe_unused]] const bool givenBack = ::ftruncate(fd, currentSize) == 0;
+        return false;  // the save fails, the blocks given back or not
     }
 }
 

@@ -164,6 +164,8 @@ public:
             return;
         if (errno == ENOTSUP)
             m_unsupported = "the file system under " + m_root + " has no " + key;
+        else if (errno == EPERM)
+            m_unsupported = "this root may not set " + key + " (a container without the capability?)";
         else
             ADD_FAILURE() << "cannot set " << key << " on " << name << ": " << std::strerror(errno);
     }

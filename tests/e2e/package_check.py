@@ -25,7 +25,7 @@ METAINFO = "/usr/share/metainfo/io.github.sizematch.sizematch.metainfo.xml"
 FILES = [
     "./usr/bin/sizematch",
     "./usr/share/applications/sizematch.desktop",
-    "./usr/share/icons/hicolor/32x32/apps/sizematch.png",
+    *[f"./usr/share/icons/hicolor/{side}x{side}/apps/sizematch.png" for side in (32, 64, 128, 256)],
     "." + METAINFO,
     "./usr/share/man/man1/sizematch.1.gz",
     "./usr/share/doc/sizematch/copyright",

@@ -224,19 +224,7 @@ private:
                millimetres(QFontMetricsF(font, &m_device).height()) / 4;
     }
 
-    static double spaceBefore(const Element& element)
-    {
-        switch (element.kind) {
-        case Element::Kind::Heading:
-            return 4;
-        case Element::Kind::Table:
-            return 1;
-        case Element::Kind::Note:
-            return 1;
-        default:
-            return 1;
-        }
-    }
+    static double spaceBefore(const Element& element) { return element.kind == Element::Kind::Heading ? 4 : 1; }
 
     void checkWidth(const QString& text, const QFont& font, double width) const
     {
@@ -268,7 +256,8 @@ private:
         return result;
     }
 
-    // Draws the table at y when a painter is given; returns its height.
+    // Returns the table's height, having checked every text against its
+    // column; draws the table at y as well when a painter is given.
     double drawTable(QPainter* painter, const Table& table, double y) const
     {
         const QFont caption = font(8, true);

@@ -132,11 +132,24 @@ def check_lintian(checks, deb):
     checks.check(result.returncode == 0, f"lintian reports errors:\n{result.stdout}{result.stderr}")
 
 
+def appstream_overrides():
+    """What the validator is told to let pass: nothing, but from AppStream 1.0
+    (Debian 13) on, three hints that the metadata cannot satisfy on both
+    releases: it names its developer with <developer_name>, the only form
+    that AppStream 0.16 (Debian 12) knows and that 1.0 still reads but calls
+    deprecated, and the program has no homepage yet."""
+    version = run("appstreamcli", "--version").stdout.rsplit(" ", 1)[-1].strip()
+    if tuple(int(part) for part in version.split(".")[:2]) < (1, 0):
+        return []
+    hints = ["developer-name-tag-deprecated", "developer-info-missing", "url-homepage-missing"]
+    return ["--override=" + ",".join(f"{hint}=pedantic" for hint in hints)]
+
+
 def check_installed(checks):
     checks.check(os.access(PROGRAM, os.X_OK), f"{PROGRAM} is not an installed program")
     entry = run("desktop-file-validate", "/usr/share/applications/sizematch.desktop")
     checks.check(entry.returncode == 0, f"desktop-file-validate: {entry.stdout}{entry.stderr}")
-    appstream = run("appstreamcli", "validate", "--no-net", "--strict", METAINFO)
+    appstream = run("appstreamcli", "validate", "--no-net", "--strict", *appstream_overrides(), METAINFO)
     checks.check(appstream.returncode == 0, f"appstreamcli validate: {appstream.stdout}{appstream.stderr}")
     # man finds the page by name, and groff renders it without a warning.
     where = run("man", "-w", "sizematch")

@@ -53,7 +53,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text)
 
 ino_t inodeOf(const std::string& path)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
@@ -248,7 +248,7 @@ void namedTemporaryChecked(FileWriterOptions& options)
         int found = 0;
         for (const auto& item : fs::directory_iterator(".")) {
             const std::string name = item.path().filename().string();
-            struct stat status {};
+            struct stat status = {};
             ::lstat(name.c_str(), &status);
             if (std::regex_match(name, std::regex(R"(\.sizematch-[0-9a-f]{16}\.tmp)")) &&
                 (status.st_mode & 07777) == 0600)

@@ -134,7 +134,7 @@ private:
 // A file mounted over its name (a bind mount) cannot be renamed over.
 bool isMountRoot(int fd)
 {
-    struct statx info {};
+    struct statx info = {};
     if (::statx(fd, "", AT_EMPTY_PATH, 0, &info) != 0)
         return false;  // the rename will tell
     return (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
@@ -177,7 +177,7 @@ bool replaceAtomically(const std::string& path, int fd, const struct stat& statu
         return false;
     const int directory = place->directory.get();
     // The name is the file itself, not a link that led to it.
-    struct stat named {};
+    struct stat named = {};
     if (::fstatat(directory, place->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != status.st_dev ||
         named.st_ino != status.st_ino)
         return false;

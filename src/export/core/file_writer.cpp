@@ -31,7 +31,7 @@ void waitASlice(const FileWriterOptions& options, int fd)
 
 bool isPipe(const std::string& path)
 {
-    struct stat status {};
+    struct stat status = {};
     return ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
@@ -112,7 +112,7 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
     if (path.find('\0') != std::string::npos)
         return WriteOutcome::CannotOpen;
 
-    struct stat entry {};
+    struct stat entry = {};
     const bool absent = ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
     if (absent) {
         switch (createAtomically(path, bytes, options)) {
@@ -128,7 +128,7 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
     UniqueFd file = openAsPlainOverwrite(path, options);
     if (!file)
         return WriteOutcome::CannotOpen;
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(file.get(), &status) != 0)
         return WriteOutcome::CannotWrite;
     bool written = false;

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "app/core/errors.h"
-#include "app/core/messages.h"
+#include "shared/core/errors.h"
+#include "shared/core/messages.h"
 
 namespace {
 

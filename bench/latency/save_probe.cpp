@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/qt/form1.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 #include "shared/core/errors.h"
 

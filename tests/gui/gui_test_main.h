@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
 #define SIZEMATCH_GUI_TEST_MAIN(TestClass)                                                                             \

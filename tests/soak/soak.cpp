@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/qt/form1.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 #include "shared/core/errors.h"
 #include "stimulus/core/rounding.h"

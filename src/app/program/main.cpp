@@ -7,8 +7,10 @@
 #include "app/program/session_bus.h"
 #include "app/program/wayland_scale.h"
 #include "app/program/window_destroyed.h"
+#include "app/qt/application_title.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/form1.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 #include "app/qt/image_panel.h"
@@ -104,9 +105,12 @@ private:
     T* place(T* control, const char* name, QRect designed, int fontPixels = 0, QColor fontColor = {});
     QLabel* label(const char* name, int left, int top, const char* text, int fontPixels = 0, QColor colour = {});
     TEdit* edit(const char* name, int left, int top, int width, const char* text, bool blue = true);
-    // A numeric field with its name and default text, 57 wide, in blue.
+    // A numeric field with its name and default text, 57 wide, in blue; it
+    // becomes the field's control.
     TEdit* edit(NumericField field, int left, int top);
 
     std::vector<Placement> m_placements;
+    // The numeric fields' controls, indexed as kNumericFields.
+    std::array<TEdit*, kNumericFields.size()> m_numericFields{};
     int m_textHeight = 19;
 };

@@ -75,7 +75,8 @@ public:
     // window is active, otherwise as soon as it becomes active.
     void setActiveControl(QWidget* control);
 
-    // The window font's text height that the layout was scaled for.
+    // The window font's text height that the layout was scaled for. For the
+    // scaling tests; the program itself never asks for it.
     int layoutTextHeight() const { return m_textHeight; }
 
 protected:

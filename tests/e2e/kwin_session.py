@@ -19,11 +19,19 @@ import tempfile
 
 from xsession import Failure, XSession, _die_with_parent, stop_processes, wait_for
 
-MOVE_SCRIPT = """
-const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+# KWin 6 names windows and outputs as objects, KWin 5 by number.
+PROGRAM_WINDOWS = """
+const windows = (workspace.windowList ? workspace.windowList() : workspace.clientList())
+    .filter(window => window.resourceClass == "sizematch" && window.normalWindow);
+"""
+MOVE_SCRIPT = PROGRAM_WINDOWS + """
+for (const window of windows)
+    workspace.sendClientToScreen(window, workspace.screens ? workspace.screens[OUTPUT] : OUTPUT);
+"""
+REPORT_SCRIPT = PROGRAM_WINDOWS + """
 for (const window of windows) {
-    if (window.resourceClass == "sizematch")
-        workspace.sendClientToScreen(window, workspace.screens ? workspace.screens[OUTPUT] : OUTPUT);
+    const box = window.frameGeometry;
+    print("TAG", box.x, box.y, box.width, box.height);
 }
 """
 
@@ -109,11 +117,25 @@ class KWinSession:
 
     def send_window_to(self, output):
         """Sends the program's window to an output (by number) with a KWin script."""
+        self._run_script(MOVE_SCRIPT.replace("OUTPUT", str(output)))
+
+    def window_frame(self):
+        """The program's main window as KWin places it, in KWin's units: (x, y, width, height), or None."""
+        tag = f"sizematch-frame-{self.scripts + 1}"
+        self._run_script(REPORT_SCRIPT.replace("TAG", tag))
+
+        def reported():
+            found = re.search(tag + r" (-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)", self.log(self.compositor_log))
+            return tuple(round(float(value)) for value in found.groups()) if found else None
+
+        return wait_for("KWin's report of the window", reported, timeout=5.0)
+
+    def _run_script(self, text):
         self.scripts += 1
-        name = f"sizematch_move_{self.scripts}"
+        name = f"sizematch_script_{self.scripts}"
         path = os.path.join(self.workdir, name + ".js")
         with open(path, "w") as script:
-            script.write(MOVE_SCRIPT.replace("OUTPUT", str(output)))
+            script.write(text)
         for method, *arguments in (("loadScript", f"string:{path}", f"string:{name}"), ("start",),
                                    ("unloadScript", f"string:{name}")):
             subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", "/Scripting",

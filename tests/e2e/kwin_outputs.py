@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""The program on KDE's compositor (KWin) while outputs change: both panels one
+image pixel per screen pixel, in exact colours, and the window at the size the
+program gave it in screen pixels, after each step.
+
+    kwin_outputs.py PROGRAM move
+    kwin_outputs.py PROGRAM scale_change
+
+move: two 1920 x 1080 outputs at scales 2 and 1; the window is sent to the
+first, back to the second and to the first again, as a user sends it with the
+window menu. scale_change: one output, whose scale goes 1, 2, 3, 1 while the
+program runs. Exit status 0: passed; 1: failed.
+"""
+
+import signal
+import sys
+import time
+
+from kwin_session import KWinSession
+from wayland_scale import check_panels
+from xsession import Failure, run_case, wait_for
+
+SIZE = (1920, 1080)
+CLIENT = (1008, 699)
+
+
+def on_compositor(length, scale):
+    """A length in screen pixels as the compositor gives it back: whole units of its own, scale pixels each."""
+    return -(-length // scale) * scale
+
+
+def check_step(session, step, scale, output_left):
+    """Both panels exact on the output that starts at output_left; the window at its size, which the
+    compositor can give in whole units of its own only."""
+    found = check_panels(session, 400, 424)
+    if not output_left <= found.test_at[0] < output_left + SIZE[0]:
+        raise Failure(f"{step}: the panels are on another output: {found}")
+    expected = tuple(on_compositor(length, scale) for length in CLIENT)
+
+    def window_size():
+        frame = session.window_frame()
+        shown = (frame[2] * scale, frame[3] * scale)
+        return shown if shown == expected else None
+
+    try:
+        wait_for("the window's size", window_size, timeout=10.0, interval=0.5)
+    except Failure:
+        frame = session.window_frame()
+        raise Failure(f"{step}: the window is {frame[2] * scale} x {frame[3] * scale} screen pixels, expected "
+                      f"{expected[0]} x {expected[1]}") from None
+    print(f"{step}: {found}; window {expected[0]} x {expected[1]}")
+
+
+def move(session):
+    scales = (2, 1)
+    session.set_scales(scales)
+    session.start_program()
+    # The window opens on the output with the pointer, the second.
+    check_step(session, "opened at scale 1", 1, SIZE[0])
+    for output, step in ((0, "sent to the output at scale 2"), (1, "back at scale 1"), (0, "again at scale 2")):
+        session.send_window_to(output)
+        check_step(session, step, scales[output], output * SIZE[0])
+
+
+def scale_change(session):
+    session.set_scales((1,))
+    session.start_program()
+    check_step(session, "opened at scale 1", 1, 0)
+    for scale in (2, 3, 1):
+        session.set_scales((scale,))
+        check_step(session, f"scale changed to {scale}", scale, 0)
+
+
+CASES = {"move": (2, move), "scale_change": (1, scale_change)}
+
+
+def main(argv):
+    if len(argv) != 3 or argv[2] not in CASES:
+        print(f"usage: {argv[0]} PROGRAM {'|'.join(CASES)}", file=sys.stderr)
+        return 2
+    outputs, steps = CASES[argv[2]]
+    began = time.monotonic()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    session = KWinSession(argv[1], outputs, SIZE)
+    return run_case(f"KWin, {argv[2].replace('_', ' ')}", session, began, lambda: steps(session))
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

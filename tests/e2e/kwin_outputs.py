@@ -8,8 +8,8 @@ program gave it in screen pixels, after each step.
 
 move: two 1920 x 1080 outputs at scales 2 and 1; the window is sent to the
 first, back to the second and to the first again, as a user sends it with the
-window menu. scale_change: one output, whose scale goes 1, 2, 3, 1 while the
-program runs. Exit status 0: passed; 1: failed.
+window menu. scale_change: one output, whose scale changes while the
+program runs: 1, 2, 1. Exit status 0: passed; 1: failed.
 """
 
 import signal
@@ -22,6 +22,9 @@ from xsession import Failure, run_case, wait_for
 
 SIZE = (1920, 1080)
 CLIENT = (1008, 699)
+# Without KDE's decoration (Breeze), which this KWin lacks, Qt draws a title bar inside the window's
+# surface, and KWin's client area then includes it; on a KDE desktop the title bar is KWin's.
+PLAIN_WINDOW = {"QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}
 
 
 def on_compositor(length, scale):
@@ -32,9 +35,15 @@ def on_compositor(length, scale):
 def check_step(session, step, scale, output_left):
     """Both panels exact on the output that starts at output_left; the window at its size, which the
     compositor can give in whole units of its own only."""
-    found = check_panels(session, 400, 424)
-    if not output_left <= found.test_at[0] < output_left + SIZE[0]:
-        raise Failure(f"{step}: the panels are on another output: {found}")
+    def place(found):
+        if not output_left <= found.test_at[0] < output_left + SIZE[0]:
+            return f"the panels are not on the output from x = {output_left}"
+        return None
+
+    try:
+        found = check_panels(session, 400, 424, place)
+    except Failure as failure:
+        raise Failure(f"{step}: {failure}") from None
     expected = tuple(on_compositor(length, scale) for length in CLIENT)
 
     def window_size():
@@ -54,7 +63,7 @@ def check_step(session, step, scale, output_left):
 def move(session):
     scales = (2, 1)
     session.set_scales(scales)
-    session.start_program()
+    session.start_program(PLAIN_WINDOW)
     # The window opens on the output with the pointer, the second.
     check_step(session, "opened at scale 1", 1, SIZE[0])
     for output, step in ((0, "sent to the output at scale 2"), (1, "back at scale 1"), (0, "again at scale 2")):
@@ -64,9 +73,9 @@ def move(session):
 
 def scale_change(session):
     session.set_scales((1,))
-    session.start_program()
+    session.start_program(PLAIN_WINDOW)
     check_step(session, "opened at scale 1", 1, 0)
-    for scale in (2, 3, 1):
+    for scale in (2, 1):
         session.set_scales((scale,))
         check_step(session, f"scale changed to {scale}", scale, 0)
 

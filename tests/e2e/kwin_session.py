@@ -30,7 +30,7 @@ for (const window of windows)
 """
 REPORT_SCRIPT = PROGRAM_WINDOWS + """
 for (const window of windows) {
-    const box = window.frameGeometry;
+    const box = window.clientGeometry || window.frameGeometry;
     print("TAG", box.x, box.y, box.width, box.height);
 }
 """
@@ -120,7 +120,7 @@ class KWinSession:
         self._run_script(MOVE_SCRIPT.replace("OUTPUT", str(output)))
 
     def window_frame(self):
-        """The program's main window as KWin places it, in KWin's units: (x, y, width, height), or None."""
+        """The client area of the program's main window as KWin places it, in KWin's units: (x, y, width, height)."""
         tag = f"sizematch-frame-{self.scripts + 1}"
         self._run_script(REPORT_SCRIPT.replace("TAG", tag))
 

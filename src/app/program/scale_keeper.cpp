@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QHash>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/private/qhighdpiscaling_p.h>
+#include <QtGui/qpa/qplatformscreen.h>
+#include <QtGui/qpa/qplatformwindow.h>
+#include <QtGui/qpa/qwindowsysteminterface.h>
 #include <cmath>
 
 namespace {
@@ -14,12 +18,12 @@ namespace {
 // Qt's device pixel ratio of a window is the platform's ratio (the output's
 // scale, or the compositor's preferred fractional scale) times Qt's scale
 // factor of the window's screen. The start-up factors make it 1 on every
-// output as the outputs were then; Qt keeps them when an output's scale
-// changes, so the keeper sets the screen's factor again whenever a window's
-// ratio leaves 1, and gives the window back the size it had in screen pixels.
-// Qt offers no public way to change a factor after start-up. Qt also keeps a
-// window's size in the compositor's units when it moves to a screen with
-// another factor, which would change its size in screen pixels.
+// output as the outputs then were. When an output's scale changes, or a
+// window reaches an output whose scale they did not foresee, the keeper sets
+// that screen's factor again (Qt has no public way to do so after start-up)
+// and gives the window back the size the program gave it: Qt keeps a window's
+// size in the compositor's units, and compositors resize a window that moves
+// to a smaller output, for a moment after the change.
 class ScaleKeeper : public QObject {
 public:
     explicit ScaleKeeper(QApplication* application) : QObject(application)
@@ -28,27 +32,35 @@ public:
         for (QScreen* screen : QGuiApplication::screens())
             watch(screen);
         connect(application, &QGuiApplication::screenAdded, this, &ScaleKeeper::watch);
+        m_settling.setSingleShot(true);
+        m_settling.setInterval(3000);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!watched->isWidgetType())
-            return false;
-        auto* widget = static_cast<QWidget*>(watched);
-        if (!widget->isWindow())
-            return false;
         switch (event->type()) {
         case QEvent::Resize:
             // Dialogs size themselves on each showing.
-            if (widget->windowType() == Qt::Window)
-                keep(widget);
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Window) {
+                keep(static_cast<QWidget*>(watched));
+                if (m_settling.isActive())
+                    checkLater();
+            }
+            break;
+        case QEvent::Show:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                follow(static_cast<QWidget*>(watched)->windowHandle());
             break;
         case QEvent::ScreenChangeInternal:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                checkLater();
+            break;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
         case QEvent::DevicePixelRatioChange:
-#endif
-            checkLater();
+            if (watched->isWindowType())
+                checkLater();
             break;
+#endif
         default:
             break;
         }
@@ -56,12 +68,6 @@ public:
     }
 
 private:
-    static bool unscaled(const QWidget* window)
-    {
-        const QWindow* handle = window->windowHandle();
-        return !handle || std::abs(handle->devicePixelRatio() - 1.0) < 1e-6;
-    }
-
     // The size the program gave a window, as its first resize brings it. The
     // compositor may shrink a window that moves to a smaller output, before
     // Qt learns that it moved.
@@ -69,8 +75,21 @@ private:
     {
         if (m_sizes.contains(window))
             return;
-        connect(window, &QObject::destroyed, this, [this, window] { m_sizes.remove(window); });
+        connect(window, &QObject::destroyed, this, [this, window] {
+            m_sizes.remove(window);
+            m_reshown.remove(window);
+        });
         m_sizes.insert(window, window->size());
+    }
+
+    void follow(QWindow* window)
+    {
+        if (window && !m_followed.contains(window)) {
+            m_followed.insert(window);
+            connect(window, &QWindow::screenChanged, this, &ScaleKeeper::checkLater);
+            connect(window, &QObject::destroyed, this, [this, window] { m_followed.remove(window); });
+            checkLater();
+        }
     }
 
     void watch(QScreen* screen)
@@ -91,23 +110,72 @@ private:
     void check()
     {
         m_checkPending = false;
+        // The compositor follows a change of output or scale with sizes of its own for a moment.
+        m_settling.start();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             QWindow* window = widget->windowHandle();
-            if (!window || !widget->isVisible())
+            if (!window || !window->handle() || !widget->isVisible())
                 continue;
-            if (!unscaled(widget)) {
-                QScreen* screen = window->screen();
-                const qreal platformRatio = window->devicePixelRatio() / QHighDpiScaling::factor(screen);
+            // The platform's own ratio: Qt's ratio of a window may lag behind a changed factor.
+            const qreal platformRatio = window->handle()->devicePixelRatio();
+            QScreen* screen = window->screen();
+            const auto kept = m_sizes.constFind(widget);
+            // Once: should Qt keep the wrong scale on a shown-again window too, showing it again
+            // would only repeat.
+            if (drawnAtAnotherOutputsScale(platformRatio, screen)) {
+                if (!m_reshown.contains(widget)) {
+                    m_reshown.insert(widget);
+                    reshow(widget, kept != m_sizes.cend() ? *kept : widget->size());
+                    continue;
+                }
+            } else {
+                m_reshown.remove(widget);
+            }
+            if (std::abs(platformRatio * QHighDpiScaling::factor(screen) - 1.0) > 1e-6) {
                 const qreal global = QHighDpiScaling::factor(static_cast<const QScreen*>(nullptr));
                 QHighDpiScaling::setScreenFactor(screen, 1.0 / (platformRatio * global));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                QWindowSystemInterface::handleWindowDevicePixelRatioChanged<
+                    QWindowSystemInterface::SynchronousDelivery>(window);
+#endif
+                // The compositor's size of the window, which Qt keeps while the widget's size stays.
+                window->resize(kept != m_sizes.cend() ? *kept : widget->size());
+                widget->update();  // everything again, at the new ratio
             }
-            const auto kept = m_sizes.constFind(widget);
             if (kept != m_sizes.cend() && widget->size() != *kept)
                 widget->resize(*kept);
         }
     }
 
+    // Qt 6.8 keeps the whole scale of the output where it first showed a
+    // window when it learns of the window's output after assigning the
+    // window to that output's screen by its position: the compositor then
+    // resamples every pixel, whatever the factor. A window shown again
+    // takes its output's scale. A fractional scale is the compositor's
+    // own choice, and is left alone.
+    static bool drawnAtAnotherOutputsScale(qreal platformRatio, const QScreen* screen)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        return platformRatio == std::floor(platformRatio) && platformRatio != screen->handle()->devicePixelRatio();
+#else
+        Q_UNUSED(platformRatio);
+        Q_UNUSED(screen);
+        return false;
+#endif
+    }
+
+    void reshow(QWidget* window, QSize size)
+    {
+        window->hide();
+        window->resize(size);
+        window->show();
+        window->activateWindow();
+    }
+
     QHash<const QWidget*, QSize> m_sizes;
+    QSet<const QWidget*> m_reshown;
+    QSet<const QWindow*> m_followed;
+    QTimer m_settling;
     bool m_checkPending = false;
 };
 

@@ -5,11 +5,14 @@ program gave it in screen pixels, after each step.
 
     kwin_outputs.py PROGRAM move
     kwin_outputs.py PROGRAM scale_change
+    kwin_outputs.py PROGRAM fractional
 
 move: two 1920 x 1080 outputs at scales 2 and 1; the window is sent to the
 first, back to the second and to the first again, as a user sends it with the
 window menu. scale_change: one output, whose scale changes while the
-program runs: 1, 2, 1. Exit status 0: passed; 1: failed.
+program runs: 1, 2, 1. fractional: one output at 125 %, 150 % and 175 %, the
+program started anew at each, which KWin's fractional-scale protocol lets Qt 6.5
+and later draw at. Exit status 0: passed; 1: failed.
 """
 
 import signal
@@ -32,9 +35,10 @@ def on_compositor(length, scale):
     return -(-length // scale) * scale
 
 
-def check_step(session, step, scale, output_left):
+def check_step(session, step, scale, output_left, whole_units=True):
     """Both panels exact on the output that starts at output_left; the window at its size, which the
-    compositor can give in whole units of its own only."""
+    compositor can give in whole units of its own only (at a fractional scale a unit is not a whole
+    number of pixels, and the size is not checked)."""
     def place(found):
         if not output_left <= found.test_at[0] < output_left + SIZE[0]:
             return f"the panels are not on the output from x = {output_left}"
@@ -44,6 +48,9 @@ def check_step(session, step, scale, output_left):
         found = check_panels(session, 400, 424, place)
     except Failure as failure:
         raise Failure(f"{step}: {failure}") from None
+    if not whole_units:
+        print(f"{step}: {found}")
+        return
     expected = tuple(on_compositor(length, scale) for length in CLIENT)
 
     def window_size():
@@ -80,7 +87,15 @@ def scale_change(session):
         check_step(session, f"scale changed to {scale}", scale, 0)
 
 
-CASES = {"move": (2, move), "scale_change": (1, scale_change)}
+def fractional(session):
+    for scale in (1.25, 1.5, 1.75):
+        session.set_scales((scale,))
+        session.start_program(PLAIN_WINDOW)
+        check_step(session, f"started at {scale:g}", scale, 0, whole_units=False)
+        session.stop_program()
+
+
+CASES = {"move": (2, move), "scale_change": (1, scale_change), "fractional": (1, fractional)}
 
 
 def main(argv):

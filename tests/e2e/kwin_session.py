@@ -151,6 +151,10 @@ class KWinSession:
                                             preexec_fn=_die_with_parent)
         return self.program
 
+    def stop_program(self):
+        stop_processes(self.program)
+        self.program = None
+
     def screenshot(self):
         """Every output side by side, in screen pixels."""
         width, height = self.size[0] * len(self.outputs), self.size[1]

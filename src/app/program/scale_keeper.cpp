@@ -121,8 +121,8 @@ private:
             QScreen* screen = window->screen();
             const auto kept = m_sizes.constFind(widget);
             // Once: should Qt keep the wrong scale on a shown-again window too, showing it again
-            // would only repeat.
-            if (drawnAtAnotherOutputsScale(platformRatio, screen)) {
+            // would only repeat. A dialog hidden would end its own loop.
+            if (widget->windowType() == Qt::Window && drawnAtAnotherOutputsScale(platformRatio, screen)) {
                 if (!m_reshown.contains(widget)) {
                     m_reshown.insert(widget);
                     reshow(widget, kept != m_sizes.cend() ? *kept : widget->size());

@@ -55,14 +55,4 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Wayland platform plugin are loaded at run time, where shlibdeps sees nothing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-horai-umefont, qt6-wayland")
-# The program calls Qt's private interface to change a scale factor while it
-# runs, which holds for the Qt release it was built with only: Debian names
-# that release in a virtual package of Qt's core library (qt6-base-abi on
-# Debian 12, qt6-base-private-abi on Debian 13).
-execute_process(COMMAND dpkg-query -W "-f=\${Provides}\n" "libqt6core6*"
-  OUTPUT_VARIABLE qt_core_provides ERROR_QUIET)
-string(REGEX MATCH "qt6-base(-private)?-abi \\(= [^)]+\\)" qt_private_abi "${qt_core_provides}")
-if(qt_private_abi)
-  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${qt_private_abi}")
-endif()
 include(CPack)

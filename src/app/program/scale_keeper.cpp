@@ -34,6 +34,13 @@ public:
         connect(application, &QGuiApplication::screenAdded, this, &ScaleKeeper::watch);
         m_settling.setSingleShot(true);
         m_settling.setInterval(3000);
+        // A last look once the compositor has settled, which starts no new settling, and the
+        // windows painted whole again: Qt 6.4 may leave part of a window it resized unpainted.
+        connect(&m_settling, &QTimer::timeout, this, [this] {
+            restore();
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                widget->update();
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -112,6 +119,11 @@ private:
         m_checkPending = false;
         // The compositor follows a change of output or scale with sizes of its own for a moment.
         m_settling.start();
+        restore();
+    }
+
+    void restore()
+    {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             QWindow* window = widget->windowHandle();
             if (!window || !window->handle() || !widget->isVisible())
@@ -138,13 +150,23 @@ private:
                 QWindowSystemInterface::handleWindowDevicePixelRatioChanged<
                     QWindowSystemInterface::SynchronousDelivery>(window);
 #endif
-                // The compositor's size of the window, which Qt keeps while the widget's size stays.
-                window->resize(kept != m_sizes.cend() ? *kept : widget->size());
-                widget->update();  // everything again, at the new ratio
+                if (kept == m_sizes.cend())
+                    window->resize(widget->size());  // the compositor's size of it, at the new factor
+                widget->update();                    // everything again, at the new ratio
             }
-            if (kept != m_sizes.cend() && widget->size() != *kept)
+            if (kept == m_sizes.cend())
+                continue;
+            if (widget->size() != *kept)
                 widget->resize(*kept);
+            else if (window->handle()->geometry().size() != inCompositorUnits(*kept, screen))
+                window->resize(*kept);  // Qt may keep the compositor's size of a window whose widget keeps its size
         }
+    }
+
+    static QSize inCompositorUnits(QSize size, const QScreen* screen)
+    {
+        const qreal factor = QHighDpiScaling::factor(screen);
+        return {qRound(size.width() * factor), qRound(size.height() * factor)};
     }
 
     // Qt 6.8 keeps the whole scale of the output where it first showed a

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPointer>
 #include <QScreen>
-#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -12,6 +12,9 @@
 #include <QtGui/qpa/qplatformwindow.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <cmath>
+#include <utility>
+
+#include "app/core/output_scale.h"
 
 namespace {
 
@@ -24,6 +27,13 @@ namespace {
 // and gives the window back the size the program gave it: Qt keeps a window's
 // size in the compositor's units, and compositors resize a window that moves
 // to a smaller output, for a moment after the change.
+//
+// The keeper acts on a window only while the platform draws it at the scale
+// of the screen Qt counts it on (windowScaleStep): a factor set while the
+// window is on its way to another output would cancel that output's scale on
+// the screen the window is leaving, and the window, given back its size on
+// the platform's side only, would keep a picture of its size in the other
+// output's units.
 class ScaleKeeper : public QObject {
 public:
     explicit ScaleKeeper(QApplication* application) : QObject(application)
@@ -45,104 +55,101 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::Resize:
-            // Dialogs size themselves on each showing.
-            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->windowType() == Qt::Window) {
-                keep(static_cast<QWidget*>(watched));
-                if (m_settling.isActive())
-                    checkLater();
-            }
-            break;
-        case QEvent::Show:
-            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-                follow(static_cast<QWidget*>(watched)->windowHandle());
-            break;
-        case QEvent::ScreenChangeInternal:
-            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-                checkLater();
-            break;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-        case QEvent::DevicePixelRatioChange:
-            if (watched->isWindowType())
-                checkLater();
-            break;
-#endif
-        default:
-            break;
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Show && widget->isWindow())
+                follow(widget);
+            // The compositor follows a change of output or scale with sizes of its own for a moment.
+            else if (event->type() == QEvent::Resize && m_settling.isActive() && m_windows.contains(widget))
+                lookLater();
         }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        if (event->type() == QEvent::DevicePixelRatioChange && watched->isWindowType())
+            lookLater();
+#endif
         return false;
     }
 
 private:
-    // The size the program gave a window, as its first resize brings it. The
-    // compositor may shrink a window that moves to a smaller output, before
-    // Qt learns that it moved.
-    void keep(QWidget* window)
-    {
-        if (m_sizes.contains(window))
-            return;
-        connect(window, &QObject::destroyed, this, [this, window] {
-            m_sizes.remove(window);
-            m_reshown.remove(window);
-        });
-        m_sizes.insert(window, window->size());
-    }
+    struct Followed {
+        QSize programSize;  // empty for a dialog, which sizes itself on each showing
+        QPointer<QWindow> window;
+        bool screenChanged = false;  // since the last look
+        bool reshown = false;        // since the window last showed at its screen's scale
+    };
 
-    void follow(QWindow* window)
+    void follow(QWidget* widget)
     {
-        if (window && !m_followed.contains(window)) {
-            m_followed.insert(window);
-            connect(window, &QWindow::screenChanged, this, &ScaleKeeper::checkLater);
-            connect(window, &QObject::destroyed, this, [this, window] { m_followed.remove(window); });
-            checkLater();
+        auto followed = m_windows.find(widget);
+        if (followed == m_windows.end()) {
+            followed = m_windows.insert(widget, {});
+            if (widget->windowType() == Qt::Window)
+                followed->programSize = widget->size();
+            connect(widget, &QObject::destroyed, this, [this, widget] { m_windows.remove(widget); });
         }
+        // Each move of the window to another screen; a window made anew is followed anew.
+        if (QWindow* window = widget->windowHandle(); window && followed->window != window) {
+            followed->window = window;
+            connect(window, &QWindow::screenChanged, this, [this, widget] {
+                if (const auto changed = m_windows.find(widget); changed != m_windows.end())
+                    changed->screenChanged = true;
+                lookLater();
+            });
+        }
+        lookLater();
     }
 
     void watch(QScreen* screen)
     {
         // An output's new scale reaches Qt as a change of its screen's geometry.
-        connect(screen, &QScreen::geometryChanged, this, &ScaleKeeper::checkLater);
+        connect(screen, &QScreen::geometryChanged, this, &ScaleKeeper::lookLater);
     }
 
     // After the events Qt still has to deliver for the change.
-    void checkLater()
+    void lookLater()
     {
-        if (!m_checkPending) {
-            m_checkPending = true;
-            QTimer::singleShot(0, this, &ScaleKeeper::check);
+        if (!m_lookPending) {
+            m_lookPending = true;
+            QTimer::singleShot(0, this, &ScaleKeeper::look);
         }
     }
 
-    void check()
+    void look()
     {
-        m_checkPending = false;
-        // The compositor follows a change of output or scale with sizes of its own for a moment.
+        m_lookPending = false;
         m_settling.start();
         restore();
     }
 
     void restore()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
+        for (auto followed = m_windows.begin(); followed != m_windows.end(); ++followed) {
+            QWidget* widget = followed.key();
             QWindow* window = widget->windowHandle();
             if (!window || !window->handle() || !widget->isVisible())
                 continue;
+            const bool afterScreenChange = std::exchange(followed->screenChanged, false);
             // The platform's own ratio: Qt's ratio of a window may lag behind a changed factor.
             const qreal platformRatio = window->handle()->devicePixelRatio();
             QScreen* screen = window->screen();
-            const auto kept = m_sizes.constFind(widget);
-            // Once: should Qt keep the wrong scale on a shown-again window too, showing it again
-            // would only repeat. A dialog hidden would end its own loop.
-            if (widget->windowType() == Qt::Window && drawnAtAnotherOutputsScale(platformRatio, screen)) {
-                if (!m_reshown.contains(widget)) {
-                    m_reshown.insert(widget);
-                    reshow(widget, kept != m_sizes.cend() ? *kept : widget->size());
-                    continue;
+            switch (windowScaleStep(platformRatio, screen->handle()->devicePixelRatio(), afterScreenChange)) {
+            case WindowScaleStep::AwaitMove:
+                continue;  // the move brings the next look
+            case WindowScaleStep::ShowAgain:
+                // Qt 6.8 reads the scale from the screen it has not yet moved the window off.
+                // A window shown again takes its screen's scale; once, lest a compositor that
+                // keeps sending scales of its own make it flicker. A dialog hidden would end
+                // its own loop.
+                if (!followed->reshown && !followed->programSize.isEmpty()) {
+                    followed->reshown = true;
+                    reshow(widget, followed->programSize);
+                    return;  // its showing brings the next look
                 }
-            } else {
-                m_reshown.remove(widget);
+                continue;
+            case WindowScaleStep::Cancel:
+                break;
             }
+            followed->reshown = false;
             if (std::abs(platformRatio * QHighDpiScaling::factor(screen) - 1.0) > 1e-6) {
                 const qreal global = QHighDpiScaling::factor(static_cast<const QScreen*>(nullptr));
                 QHighDpiScaling::setScreenFactor(screen, 1.0 / (platformRatio * global));
@@ -150,16 +157,17 @@ private:
                 QWindowSystemInterface::handleWindowDevicePixelRatioChanged<
                     QWindowSystemInterface::SynchronousDelivery>(window);
 #endif
-                if (kept == m_sizes.cend())
+                if (followed->programSize.isEmpty())
                     window->resize(widget->size());  // the compositor's size of it, at the new factor
                 widget->update();                    // everything again, at the new ratio
             }
-            if (kept == m_sizes.cend())
+            const QSize kept = followed->programSize;
+            if (kept.isEmpty())
                 continue;
-            if (widget->size() != *kept)
-                widget->resize(*kept);
-            else if (window->handle()->geometry().size() != inCompositorUnits(*kept, screen))
-                window->resize(*kept);  // Qt may keep the compositor's size of a window whose widget keeps its size
+            if (widget->size() != kept)
+                widget->resize(kept);
+            else if (window->handle()->geometry().size() != inCompositorUnits(kept, screen))
+                window->resize(kept);  // Qt may keep the compositor's size of a window whose widget keeps its size
         }
     }
 
@@ -169,24 +177,7 @@ private:
         return {qRound(size.width() * factor), qRound(size.height() * factor)};
     }
 
-    // Qt 6.8 keeps the whole scale of the output where it first showed a
-    // window when it learns of the window's output after assigning the
-    // window to that output's screen by its position: the compositor then
-    // resamples every pixel, whatever the factor. A window shown again
-    // takes its output's scale. A fractional scale is the compositor's
-    // own choice, and is left alone.
-    static bool drawnAtAnotherOutputsScale(qreal platformRatio, const QScreen* screen)
-    {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-        return platformRatio == std::floor(platformRatio) && platformRatio != screen->handle()->devicePixelRatio();
-#else
-        Q_UNUSED(platformRatio);
-        Q_UNUSED(screen);
-        return false;
-#endif
-    }
-
-    void reshow(QWidget* window, QSize size)
+    static void reshow(QWidget* window, QSize size)
     {
         window->hide();
         window->resize(size);
@@ -194,11 +185,9 @@ private:
         window->activateWindow();
     }
 
-    QHash<const QWidget*, QSize> m_sizes;
-    QSet<const QWidget*> m_reshown;
-    QSet<const QWindow*> m_followed;
+    QHash<QWidget*, Followed> m_windows;
     QTimer m_settling;
-    bool m_checkPending = false;
+    bool m_lookPending = false;
 };
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <csignal>
 
+#include "app/program/session_bus.h"
 #include "app/program/wayland_scale.h"
+#include "app/program/window_destroyed.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/form1.h"
 #include "app/qt/window_font.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv)
     keepPixelsUnscaled();
     cancelWaylandOutputScale();
     ignoreSignalsThatWouldEndASave();
+    startNoSessionBus();
     // The program reads no command line: the toolkit sees the program's name alone.
     char unnamed[] = "sizematch";
     int toolkitArgc = 1;
@@ -54,5 +57,6 @@ int main(int argc, char** argv)
     TForm1 Form1;
     Form1.show();
     Form1.activateWindow();
+    const ProgramEndsWithWindow ending(Form1);
     return application.exec();
 }

@@ -9,6 +9,7 @@ add_library(sizematch_window STATIC
   app/qt/form1.cpp
   app/qt/glyphs.cpp
   app/qt/image_panel.cpp
+  app/qt/push_button.cpp
   app/qt/radio_group.cpp
   app/qt/read_integer_field.cpp
   app/qt/size_field.cpp

@@ -38,7 +38,8 @@ private slots:
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<bool>("doubleClick");
         for (const char* name : {"BitBtn1", "Button1", "Button3", "RadioGroup1[0]", "RadioGroup1[1]"}) {
-            for (const auto& [button, buttonName] : {std::pair{Qt::RightButton, "right"}, {Qt::MiddleButton, "middle"}}) {
+            for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+                const char* buttonName = button == Qt::RightButton ? "right" : "middle";
                 for (const bool doubleClick : {false, true}) {
                     const QByteArray tag =
                         QByteArray(buttonName) + (doubleClick ? " double click on " : " click on ") + name;

@@ -267,7 +267,12 @@ def arrow_buttons_other_mouse_buttons(session):
 
 def typing(session):
     session.set_keyboard_layout("-layout", "us", "-variant", "intl")  # the apostrophe key is dead_acute
-    start(session)
+    # The session's compose table, as a user may set one: besides the usual sequences, the dead acute and 5
+    # commit both characters together, as an input method does for a dead key it cannot combine.
+    compose = os.path.join(session.workdir, "Compose")
+    with open(compose, "w", encoding="utf-8") as table:
+        table.write('include "%L"\n<dead_acute> <5> : "\u00b45"\n')
+    start(session, environment={"XCOMPOSEFILE": compose})
     # The size field has the focus with its 30 selected. Each refused character rings once and changes nothing.
     for keys, what in ((("dead_acute", "e"), "é composed from a dead key"), (("a",), "a letter"),
                        (("Return",), "Enter")):
@@ -282,7 +287,13 @@ def typing(session):
     expect_panel(session, COMPARISON_PANEL, comparison_panel(0), "no square after Delete emptied the field")
     session.key("4", "5")
     expect_panel(session, COMPARISON_PANEL, comparison_panel(45), "the comparison square of side 45")
-    check(session.bells.count() == 3, f"{session.bells.count()} alert sounds in all, expected 3")
+    # The committed "´5" is tested a character at a time: the acute rings once, the 5 replaces the selected 45.
+    before = session.bells.count()
+    session.key("ctrl+a", "dead_acute", "5")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(5), "the comparison square of side 5")
+    time.sleep(0.2)
+    check(session.bells.count() == before + 1, f"{session.bells.count() - before} alert sounds for the committed ´5")
+    check(session.bells.count() == 4, f"{session.bells.count()} alert sounds in all, expected 4")
 
 
 def command_line(session):

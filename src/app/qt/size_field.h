@@ -13,7 +13,8 @@
 // takes (a key, a dead key's composition, an input method's committed text):
 // only digits, "+", "-", the locale's decimal separator and control
 // characters other than carriage return pass. A refused character is dropped
-// with the alert sound and changes nothing. Pasted text is not tested.
+// with the alert sound; the others of the same text go in. Pasted text is not
+// tested.
 #include <QAbstractButton>
 #include <QTimer>
 #include <cstdint>
@@ -80,6 +81,11 @@ private:
     void raiseChange();
     static bool acceptsCharacter(char32_t c);
     static bool acceptsText(const QString& text);
+    // Types the characters of a text one at a time, each tested: a refused one
+    // is dropped with the alert sound, the others go in, each a change of its
+    // own. The first that goes in takes the replacement of text around the
+    // caret along; a text with none accepted changes nothing.
+    void typeEachCharacter(const QString& text, int replacementStart, int replacementLength);
 
     SpinArrowButton* m_up;
     SpinArrowButton* m_down;

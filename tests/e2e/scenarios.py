@@ -265,6 +265,24 @@ def arrow_buttons_other_mouse_buttons(session):
     expect_panel(session, COMPARISON_PANEL, comparison_panel(255), "the comparison square of side 255")
 
 
+def buttons_other_mouse_buttons(session):
+    """Right and middle clicks, single and double, on the push buttons and the series items: nothing is
+    pressed and the focus stays in the size field, where the next Up steps the comparison square."""
+    start(session)
+    windows = len(session.windows())
+    controls = {"close button": (888, 628, 109, 37), "next trial": (848, 580, 153, 41),
+                "save button": (816, 592, 25, 25), "ascending series": (668, 580, 139, 18),
+                "descending series": (668, 598, 139, 18)}
+    for left, top, width, height in controls.values():
+        x, y = screen_point(left + width // 2, top + height // 2)
+        session.xdotool("mousemove", "--sync", x, y, "click", 3, "click", 2, "click", "--repeat", 2, 3,
+                        "click", "--repeat", 2, 2)
+    check_still_running(session, "after the clicks")
+    session.key("Up")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(31), "the comparison square of side 31")
+    check(len(session.windows()) == windows, f"{len(session.windows()) - windows} new windows (a menu?)")
+
+
 def typing(session):
     session.set_keyboard_layout("-layout", "us", "-variant", "intl")  # the apostrophe key is dead_acute
     # The session's compose table, as a user may set one: besides the usual sequences, the dead acute and 5
@@ -395,7 +413,8 @@ def file_size_limit(session):
 
 
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
-                                     arrow_buttons_other_mouse_buttons, typing, error_box, save,
+                                     arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons, typing,
+                                     error_box, save,
                                      save_to_closed_pipe, alt_c,
                                      command_line, scaled_environment, high_dpi_screen, file_size_limit)}
 # Scenarios that need a larger screen than the usual one.

@@ -31,10 +31,10 @@ FILES = [
     "./usr/share/doc/sizematch/copyright",
     "./usr/share/doc/sizematch/changelog.gz",
 ]
-# Those that shlibdeps must find, and those it cannot see: the window font
-# and the Wayland platform plugin, both loaded at run time.
+# Those that shlibdeps must find, and those it cannot see: the window font,
+# the Wayland platform plugin and Qt's Japanese translation, all loaded at run time.
 DEPENDS = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6", "fonts-horai-umefont",
-           "qt6-wayland"]
+           "qt6-wayland", "qt6-translations-l10n"]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS"]
 LOCK = "/var/lock/sizematch-package-check.lock"
 

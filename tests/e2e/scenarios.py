@@ -2,10 +2,12 @@
 """End-to-end scenarios: the built program in its own X server, driven by real
 X input and checked on the screen's pixels.
 
-    scenarios.py PROGRAM SCENARIO [TEXT_HEIGHT_PROBE]
+    scenarios.py PROGRAM SCENARIO [PROBE]
 
-TEXT_HEIGHT_PROBE, which the scenario high_dpi_screen needs, prints the window
-font's text height at a given pixel size on the display it runs on.
+PROBE is a small program of the tests/e2e folder that two scenarios need:
+text_height_probe for high_dpi_screen (it prints the window font's text height
+at a given pixel size on the display it runs on) and field_menu_probe for
+field_menu (it shows a text field's menu as the program's start-up makes it).
 
 Exit status 0: passed; 1: failed.
 """
@@ -19,7 +21,7 @@ import time
 
 import pictures
 from pictures import comparison_panel, outline_span, test_panel, test_panel_without_square
-from xsession import Failure, XSession, run_case, wait_for
+from xsession import Failure, XSession, run_case, stop_processes, wait_for
 
 CAPTION = "特殊実験　色の対比と大きさ（調整法）"
 TITLE = "sizematch"  # the application title: the executable's name
@@ -381,6 +383,39 @@ def high_dpi_screen(session, probe):
             raise Failure(f"{failure}; last picture: {last[0]}") from None
 
 
+def field_menu(session, probe):
+    """The size field's menu, opened by a right click into its text: the toolkit's own entries in Japanese,
+    the same pixels as the probe's menu; closed, it leaves the caret where a left click put it."""
+    start(session)
+    left, top, width, height = SIZE_FIELD
+    session.click(*screen_point(left + 3, top + height // 2))  # the caret before the 30, nothing selected
+    before = {window.id for window in session.windows()}
+
+    def new_window():
+        return next((window for window in session.windows() if window.id not in before), None)
+
+    x, y = screen_point(left + 20, top + height // 2)
+    session.xdotool("mousemove", "--sync", x, y, "click", 3)
+    menu = wait_for("the field's menu", new_window)
+    shown = session.grab(menu.x, menu.y, menu.width, menu.height)
+    session.key("Escape")
+    wait_for("the menu to close", lambda: True if new_window() is None else None)
+    # Typing goes in at the caret: 1 before the 30.
+    session.key("1")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(130), "the comparison square of side 130")
+
+    shower = subprocess.Popen([probe, str(x), str(y)], env={"DISPLAY": session.display},
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        reference_menu = wait_for("the probe's menu", new_window)
+        reference = session.grab(reference_menu.x, reference_menu.y, reference_menu.width, reference_menu.height)
+    finally:
+        stop_processes(shower)
+    print(f"menu {menu.width}x{menu.height} at ({menu.x}, {menu.y})")
+    difference = shown.difference(reference)
+    check(difference is None, f"the field's menu differs from the Japanese one: {difference}")
+
+
 def file_size_limit(session):
     # Under a limit on the size of the files it writes the program shows the write error and goes on.
     # The reference: the same box for a device that takes no bytes.
@@ -416,14 +451,17 @@ SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button
                                      arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons, typing,
                                      error_box, save,
                                      save_to_closed_pipe, alt_c,
-                                     command_line, scaled_environment, high_dpi_screen, file_size_limit)}
+                                     command_line, scaled_environment, high_dpi_screen, field_menu,
+                                     file_size_limit)}
+# Scenarios that need a probe program.
+PROBED = {"high_dpi_screen", "field_menu"}
 # Scenarios that need a larger screen than the usual one.
 SCREENS = {"high_dpi_screen": (1920, 1200)}
 
 
 def main(argv):
-    if len(argv) not in (3, 4) or argv[2] not in SCENARIOS or (argv[2] == "high_dpi_screen") != (len(argv) == 4):
-        print(f"usage: {argv[0]} PROGRAM {{{','.join(SCENARIOS)}}} [TEXT_HEIGHT_PROBE]", file=sys.stderr)
+    if len(argv) not in (3, 4) or argv[2] not in SCENARIOS or (argv[2] in PROBED) != (len(argv) == 4):
+        print(f"usage: {argv[0]} PROGRAM {{{','.join(SCENARIOS)}}} [PROBE]", file=sys.stderr)
         return 2
     began = time.monotonic()
     # A stop from CTest's timeout still runs the clean-up below.

@@ -1,9 +1,10 @@
 #pragma once
-// The entry point of a widget test: the same pixel and font set-up as the
-// program, then the QtTest run of one test class.
+// The entry point of a widget test: the same language, pixel and font
+// set-up as the program, then the QtTest run of one test class.
 #include <QApplication>
 #include <QTest>
 
+#include "app/qt/toolkit_texts.h"
 #include "app/qt/window_font.h"
 
 #define SIZEMATCH_GUI_TEST_MAIN(TestClass)                                                                             \
@@ -12,6 +13,7 @@
         keepPixelsUnscaled();                                                                                          \
         QApplication application(argc, argv);                                                                          \
         application.setQuitOnLastWindowClosed(false);                                                                  \
+        installJapaneseToolkitTexts();                                                                                 \
         installWindowFontSubstitute();                                                                                 \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \

@@ -7,6 +7,7 @@
 #include "app/program/wayland_scale.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/form1.h"
+#include "app/qt/toolkit_texts.h"
 #include "app/qt/window_font.h"
 
 namespace {
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
     Application application(toolkitArgc, toolkitArgv);
     application.setQuitOnLastWindowClosed(false);  // the window's close ends the program
+    installJapaneseToolkitTexts();
     installWindowFontSubstitute();
     ApplicationTitle();
 

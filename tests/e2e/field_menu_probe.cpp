@@ -1,5 +1,5 @@
 // Shows the menu of a text field holding 30, caret placed and nothing
-// selected, as the program's start-up makes it (language, font), at the
+// selected, as the program's start-up makes it (look, language, font), at the
 // screen position given, until it is ended. The end-to-end scenario field_menu
 // compares the program's own menu with it.
 #include <QApplication>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/qt/fixed_look.h"
 #include "app/qt/text_field.h"
 #include "app/qt/toolkit_texts.h"
 #include "app/qt/window_font.h"
@@ -18,9 +19,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QPoint at(std::atoi(argv[1]), std::atoi(argv[2]));
+    keepLookFromEnvironment();
     keepPixelsUnscaled();
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
+    fixLook();
     installJapaneseToolkitTexts();
     installWindowFontSubstitute();
     TEdit field(nullptr);

@@ -316,9 +316,16 @@ def typing(session):
     check(session.bells.count() == 4, f"{session.bells.count()} alert sounds in all, expected 4")
 
 
+def steady_picture(session, window):
+    """The client area's picture, the size field left out: its caret blinks."""
+    picture = client_picture(session, window)
+    left, top, width, height = SIZE_FIELD
+    picture.fill(left, top, left + width, top + height, pictures.BLACK)
+    return picture
+
+
 def command_line(session):
-    reference_window = start(session)
-    reference = client_picture(session, reference_window)
+    reference = steady_picture(session, start(session))
     session.stop_program()
     # The program reads no command line: the toolkit's own options change nothing either.
     window = start(session, arguments=["-qwindowtitle", "Foo", "-qwindowgeometry", "600x400+100+100", "-reverse",
@@ -326,16 +333,63 @@ def command_line(session):
     check(session.window_titled("Foo") is None, "a window titled Foo")
     check((window.x, window.y, window.width, window.height) == CLIENT,
           f"client area {window.width}x{window.height} at ({window.x}, {window.y}), expected 1008x699 at (4, 12)")
-    picture = client_picture(session, window)
-    # The size field's caret blinks: leave the field out of the comparison.
-    for shown in (reference, picture):
-        left, top, width, height = SIZE_FIELD
-        shown.fill(left, top, left + width, top + height, pictures.BLACK)
-    difference = picture.difference(reference)
+    difference = steady_picture(session, window).difference(reference)
     check(difference is None, f"the window differs from one started without arguments: {difference}")
     session.stop_program()
     # Nor does a platform named on the command line: the window still comes on this display.
     start(session, arguments=["-platform", "offscreen"])
+
+
+# A KDE desktop's settings as its control centre writes them: a dark colour scheme, another widget style, a
+# serif font. Qt reads them on a KDE desktop unless told not to.
+KDE_GLOBALS = """[General]
+font=DejaVu Serif,14,-1,5,50,0,0,0,0,0
+widgetStyle=Windows
+
+[KDE]
+widgetStyle=Windows
+
+[Colors:Window]
+BackgroundNormal=40,40,40
+ForegroundNormal=230,230,230
+
+[Colors:Button]
+BackgroundNormal=60,20,20
+ForegroundNormal=255,255,0
+
+[Colors:View]
+BackgroundNormal=10,10,60
+ForegroundNormal=200,255,200
+"""
+
+
+def environment(session):
+    """What the desktop and the user's environment ask of the toolkit changes neither the window's look nor
+    its behaviour: each setting below, started with alone, gives the window of a plain start pixel for pixel,
+    its window class unchanged, and the program running."""
+    reference = steady_picture(session, start(session))
+    session.stop_program()
+    config = os.path.join(session.workdir, "config")
+    os.makedirs(config)
+    with open(os.path.join(config, "kdeglobals"), "w", encoding="utf-8") as settings:
+        settings.write(KDE_GLOBALS)
+    cases = {
+        "a style for every Qt program": {"QT_STYLE_OVERRIDE": "windows"},
+        "a KDE desktop's colours, style and font": {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
+                                                   "KDE_SESSION_VERSION": "5", "XDG_CONFIG_HOME": config},
+        "Qt's warnings made fatal": {"QT_FATAL_WARNINGS": "1"},
+        "another resource name": {"RESOURCE_NAME": "other"},
+    }
+    for what, variables in cases.items():
+        try:
+            window = start(session, environment=variables)
+        except Failure as failure:
+            raise Failure(f"{what}: {failure}") from None
+        check(window.wm_class == ("sizematch", "sizematch"), f"{what}: window class {window.wm_class}")
+        difference = steady_picture(session, window).difference(reference)
+        check(difference is None, f"{what}: the window differs from a plain start: {difference}")
+        check_still_running(session, f"with {what}")
+        session.stop_program()
 
 
 def scaled_environment(session):
@@ -451,7 +505,7 @@ SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button
                                      arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons, typing,
                                      error_box, save,
                                      save_to_closed_pipe, alt_c,
-                                     command_line, scaled_environment, high_dpi_screen, field_menu,
+                                     command_line, environment, scaled_environment, high_dpi_screen, field_menu,
                                      file_size_limit)}
 # Scenarios that need a probe program.
 PROBED = {"high_dpi_screen", "field_menu"}

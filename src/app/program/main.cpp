@@ -6,6 +6,7 @@
 
 #include "app/program/wayland_scale.h"
 #include "app/qt/event_boundary.h"
+#include "app/qt/fixed_look.h"
 #include "app/qt/form1.h"
 #include "app/qt/toolkit_texts.h"
 #include "app/qt/window_font.h"
@@ -40,6 +41,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    keepLookFromEnvironment();  // first: the settings below set toolkit variables of their own
     keepPixelsUnscaled();
     cancelWaylandOutputScale();
     ignoreSignalsThatWouldEndASave();
@@ -49,6 +51,7 @@ int main(int argc, char** argv)
     char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
     Application application(toolkitArgc, toolkitArgv);
     application.setQuitOnLastWindowClosed(false);  // the window's close ends the program
+    fixLook();
     installJapaneseToolkitTexts();
     installWindowFontSubstitute();
     ApplicationTitle();

@@ -21,7 +21,8 @@ set_target_properties(sizematch_wayland_protocols PROPERTIES LINKER_LANGUAGE C)
 target_include_directories(sizematch_wayland_protocols PUBLIC ${xdg_output_dir})
 target_link_libraries(sizematch_wayland_protocols PUBLIC PkgConfig::WAYLAND_CLIENT)
 
-add_executable(sizematch app/program/main.cpp app/program/wayland_scale.cpp app/program/wayland_outputs.cpp)
+add_executable(sizematch app/program/main.cpp app/program/toolkit_name.cpp app/program/wayland_scale.cpp
+  app/program/wayland_outputs.cpp)
 target_link_libraries(sizematch PRIVATE sizematch_window sizematch_wayland_protocols)
 set_target_properties(sizematch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 include(install.cmake)

@@ -13,6 +13,7 @@ Exit status 0: passed; 1: failed.
 """
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -131,6 +132,9 @@ def startup(session):
     check((window.x, window.y, window.width, window.height) == CLIENT,
           f"client area {window.width}x{window.height} at ({window.x}, {window.y}), expected 1008x699 at (4, 12)")
     check(window.wm_class == ("sizematch", "sizematch"), f"window class {window.wm_class}")
+    # A window list shows the icon name, the application title; the title bar the caption.
+    icon_name = session.text_property(window, "_NET_WM_ICON_NAME")
+    check(icon_name == TITLE, f"icon name {icon_name!r}, expected {TITLE!r}")
     comparison = grab_panel(session, COMPARISON_PANEL)
     check(outline_span(comparison) == (185, 214), f"outline at {outline_span(comparison)}, expected (185, 214)")
 
@@ -170,6 +174,31 @@ def error_box(session):
     # The focus is back on Next trial; two Tabs reach the size field, whose Up still redraws.
     session.key("Tab", "Tab", "Up")
     expect_panel(session, COMPARISON_PANEL, comparison_panel(31), "the comparison square of side 31")
+
+
+def hidden_executable(session):
+    """The executable named ".hidden": the title, cut before the first ".", is empty, and so are the error
+    box's caption (not a name the toolkit would put in its place) and the window's icon name."""
+    hidden = os.path.join(session.workdir, ".hidden")
+    shutil.copy2(session.program_path, hidden)
+    session.program_path = hidden
+    window = start(session)
+    icon_name = session.text_property(window, "_NET_WM_ICON_NAME")
+    check(icon_name == "", f"icon name {icon_name!r}, expected an empty one")
+    session.key("shift+Tab")  # the size field -> Edit1, its text selected
+    session.type_text("abc")
+    session.key("shift+Tab", "Return")  # Edit1 -> Next trial, pressed
+
+    def other_window():
+        return next((shown for shown in session.windows() if shown.id != window.id), None)
+
+    box = wait_for("the error box", other_window)
+    for name in ("_NET_WM_NAME", "WM_NAME"):
+        caption = session.text_property(box, name)
+        check(caption == "", f"the error box's {name} is {caption!r}, expected an empty caption")
+    session.key("Return")
+    wait_for("the error box to close", lambda: True if other_window() is None else None)
+    check_still_running(session, "after the error box")
 
 
 def save(session):
@@ -503,7 +532,7 @@ def file_size_limit(session):
 
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
                                      arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons, typing,
-                                     error_box, save,
+                                     error_box, hidden_executable, save,
                                      save_to_closed_pipe, alt_c,
                                      command_line, environment, scaled_environment, high_dpi_screen, field_menu,
                                      file_size_limit)}

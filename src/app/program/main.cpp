@@ -3,7 +3,9 @@
 // The program reads no command line, configuration or environment of its own.
 #include <QApplication>
 #include <csignal>
+#include <string>
 
+#include "app/program/toolkit_name.h"
 #include "app/program/wayland_scale.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/fixed_look.h"
@@ -46,9 +48,9 @@ int main(int argc, char** argv)
     cancelWaylandOutputScale();
     ignoreSignalsThatWouldEndASave();
     // The program reads no command line: the toolkit sees the program's name alone.
-    char unnamed[] = "sizematch";
+    std::string toolkitName = toolkitProgramName(argc > 0 ? argv[0] : nullptr);
     int toolkitArgc = 1;
-    char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
+    char* toolkitArgv[] = {toolkitName.data(), nullptr};
     Application application(toolkitArgc, toolkitArgv);
     application.setQuitOnLastWindowClosed(false);  // the window's close ends the program
     fixLook();

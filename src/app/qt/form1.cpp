@@ -11,6 +11,7 @@
 #include "app/qt/event_boundary.h"
 #include "app/qt/glyphs.h"
 #include "app/qt/read_integer_field.h"
+#include "app/qt/taskbar_entry.h"
 #include "app/qt/window_font.h"
 #include "stimulus/core/color.h"
 
@@ -32,6 +33,7 @@ TForm1::TForm1()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("特殊実験　色の対比と大きさ（調整法）"));
     setWindowIcon(programIcon());
+    nameTaskbarEntry(*this);
     setFont(windowFont(kWindowFontPixels));
     QPalette background = palette();
     background.setColor(QPalette::Window, toQColor(clBtnFace));

@@ -6,8 +6,9 @@
 The program, menu entry, icon, manual page and AppStream metadata must be
 installed; the menu entry must pass desktop-file-validate and name the
 installed program and icon; the installed program must start and show its
-window; the icon file must hold exactly the icon that the running window gives
-the window manager.
+window; the 32-pixel icon file must hold exactly the icon that the running
+window gives the window manager, and the larger ones that picture with each
+pixel a square block (no smoothing, so a menu at 200 % shows the same picture).
 """
 
 import configparser
@@ -22,6 +23,8 @@ import pictures
 from xsession import Failure, XSession, wait_for
 
 CAPTION = "特殊実験　色の対比と大きさ（調整法）"
+ICON = 32
+ENLARGED_ICONS = (64, 128, 256)
 
 
 def check(condition, message):
@@ -42,16 +45,35 @@ def window_icon(session, window):
     return pictures.Picture(width, height, planes)
 
 
+def enlarged(picture, factor):
+    """The picture with each pixel a factor x factor block."""
+    result = pictures.Picture(picture.width * factor, picture.height * factor)
+    for y in range(picture.height):
+        for x in range(picture.width):
+            result.fill(x * factor, y * factor, (x + 1) * factor, (y + 1) * factor, picture.pixel(x, y))
+    return result
+
+
+def icon_path(prefix, side):
+    return os.path.join(prefix, "share", "icons", "hicolor", f"{side}x{side}", "apps", "sizematch.png")
+
+
+def read_icon(path):
+    with open(path, "rb") as icon_file:
+        return pictures.read_png(icon_file.read())
+
+
 def run(cmake, build):
     prefix = tempfile.mkdtemp(prefix="sizematch-install-")
     try:
         subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
         program = os.path.join(prefix, "bin", "sizematch")
         entry = os.path.join(prefix, "share", "applications", "sizematch.desktop")
-        icon = os.path.join(prefix, "share", "icons", "hicolor", "32x32", "apps", "sizematch.png")
+        icon = icon_path(prefix, ICON)
         manual = os.path.join(prefix, "share", "man", "man1", "sizematch.1.gz")
         metainfo = os.path.join(prefix, "share", "metainfo", "io.github.sizematch.sizematch.metainfo.xml")
-        for path in (program, entry, icon, manual, metainfo):
+        icons = [icon_path(prefix, side) for side in ENLARGED_ICONS]
+        for path in (program, entry, icon, *icons, manual, metainfo):
             check(os.path.isfile(path), f"not installed: {os.path.relpath(path, prefix)}")
         check(os.access(program, os.X_OK), "the installed program is not executable")
 
@@ -65,8 +87,10 @@ def run(cmake, build):
         check(fields.get("Icon") == os.path.splitext(os.path.basename(icon))[0], f"Icon={fields.get('Icon')}")
         check(fields.get("Name") and fields.get("Name[ja]"), "Name or Name[ja] missing")
 
-        with open(icon, "rb") as icon_file:
-            installed = pictures.read_png(icon_file.read())
+        installed = read_icon(icon)
+        for side, path in zip(ENLARGED_ICONS, icons):
+            difference = read_icon(path).difference(enlarged(installed, side // ICON))
+            check(difference is None, f"the {side}-pixel icon is not the 32-pixel one enlarged: {difference}")
         session = XSession(program)
         try:
             session.start_program()

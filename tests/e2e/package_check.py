@@ -25,7 +25,7 @@ METAINFO = "/usr/share/metainfo/io.github.sizematch.sizematch.metainfo.xml"
 FILES = [
     "./usr/bin/sizematch",
     "./usr/share/applications/sizematch.desktop",
-    "./usr/share/icons/hicolor/32x32/apps/sizematch.png",
+    *[f"./usr/share/icons/hicolor/{side}x{side}/apps/sizematch.png" for side in (32, 64, 128, 256)],
     "." + METAINFO,
     "./usr/share/man/man1/sizematch.1.gz",
     "./usr/share/doc/sizematch/copyright",
@@ -94,6 +94,14 @@ def check_installed(checks):
     env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
     page = run("man", "--warnings", "-E", "UTF-8", "-l", "/usr/share/man/man1/sizematch.1.gz", env=env)
     checks.check(page.returncode == 0 and not page.stderr, f"man --warnings: {page.stderr}")
+    checks.check("Background colour (背景の色) R G B" in page.stdout,
+                 f"in a UTF-8 locale the page lacks a caption beside its meaning:\n{page.stdout}")
+    # In the C locale (a minimal system's) the page reads in English, without the captions and without a warning.
+    env = dict(os.environ, LC_ALL="C", MANWIDTH="80")
+    page = run("man", "-l", "/usr/share/man/man1/sizematch.1.gz", env=env)
+    checks.check(page.returncode == 0 and not page.stderr, f"man in the C locale: {page.stderr}")
+    checks.check("Background colour R G B" in page.stdout and page.stdout.isascii(),
+                 f"in the C locale the page is not plain English:\n{page.stdout}")
     with gzip.open("/usr/share/man/man1/sizematch.1.gz", "rt", encoding="utf-8") as source:
         headings = [line[4:].strip().strip('"') for line in source if line.startswith(".SH ")]
     for section in MAN_SECTIONS:

@@ -303,7 +303,8 @@ private slots:
         QCOMPARE(form.RadioGroup1->ItemIndex(), 1);
         QCOMPARE(log.drawings(), QString());
         QCOMPARE(form.SpinEdit1->text(), QStringLiteral("30"));
-        QTRY_COMPARE(QApplication::focusWidget(), form.RadioGroup1->item(1));
+        // The box gives the focus back once the window is active again.
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.RadioGroup1->item(1); }));
 
         typeKey(form, Qt::Key_Down);
         QCOMPARE(form.RadioGroup1->ItemIndex(), 0);

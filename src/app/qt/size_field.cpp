@@ -50,7 +50,7 @@ void SpinArrowButton::mousePressEvent(QMouseEvent* event)
     // Every button's press ends here, so none reaches the field underneath
     // (a middle click would paste there, a right click open its menu).
     event->accept();
-    if (event->button() != Qt::LeftButton || m_held)
+    if (event->button() != Qt::LeftButton)
         return;
     m_held = true;
     setDown(true);
@@ -81,6 +81,15 @@ void SpinArrowButton::hideEvent(QHideEvent* event)
 {
     letGo();
     QAbstractButton::hideEvent(event);
+}
+
+bool SpinArrowButton::event(QEvent* event)
+{
+    // A modal box over the window (an error box, whatever showed it) takes
+    // the mouse: the release goes to the box, so the hold ends here.
+    if (event->type() == QEvent::WindowBlocked)
+        letGo();
+    return QAbstractButton::event(event);
 }
 
 void SpinArrowButton::repeatStep()

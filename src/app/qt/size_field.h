@@ -26,8 +26,9 @@
 // A press shows it pressed; releasing over it steps once. While it is held,
 // it steps 400 ms after the press and then every 100 ms, each time only while
 // the pointer is over it: moving off suspends the steps, moving back resumes
-// them at the next 100 ms tick. The right and middle buttons do nothing, and
-// the button never takes the keyboard focus. Each step is one clicked().
+// them at the next 100 ms tick. A modal box over the window ends the hold, as
+// the release then goes to the box. The right and middle buttons do nothing,
+// and the button never takes the keyboard focus. Each step is one clicked().
 class SpinArrowButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void repeatStep();

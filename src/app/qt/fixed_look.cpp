@@ -35,6 +35,7 @@ bool keepsToolkitVariable(std::string_view name)
         "QT_WAYLAND_FORCE_DPI",
         // Where diagnostic messages go, and which.
         "QT_LOGGING_RULES",
+        "QT_LOGGING_CONF",
         "QT_LOGGING_TO_CONSOLE",
         "QT_FORCE_STDERR_LOGGING",
         "QT_ASSUME_STDERR_HAS_CONSOLE",

@@ -10,6 +10,18 @@
 
 namespace {
 
+// The mouse buttons other than the left one: the menu button, the wheel's
+// button, and the side button a browser goes back with.
+struct OtherButton {
+    Qt::MouseButton button;
+    const char* name;
+};
+constexpr OtherButton kOtherButtons[] = {
+    {Qt::RightButton, "right"},
+    {Qt::MiddleButton, "middle"},
+    {Qt::BackButton, "back"},
+};
+
 // The point of a control in the window's coordinates.
 QPoint inWindow(TForm1& form, QWidget* control, QPoint local)
 {
@@ -38,12 +50,11 @@ private slots:
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<bool>("doubleClick");
         for (const char* name : {"BitBtn1", "Button1", "Button3", "RadioGroup1[0]", "RadioGroup1[1]"}) {
-            for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-                const char* buttonName = button == Qt::RightButton ? "right" : "middle";
+            for (const OtherButton& other : kOtherButtons) {
                 for (const bool doubleClick : {false, true}) {
                     const QByteArray tag =
-                        QByteArray(buttonName) + (doubleClick ? " double click on " : " click on ") + name;
-                    QTest::newRow(tag.constData()) << QByteArray(name) << button << doubleClick;
+                        QByteArray(other.name) + (doubleClick ? " double click on " : " click on ") + name;
+                    QTest::newRow(tag.constData()) << QByteArray(name) << other.button << doubleClick;
                 }
             }
         }

@@ -395,7 +395,7 @@ ForegroundNormal=200,255,200
 def environment(session):
     """What the desktop and the user's environment ask of the toolkit changes neither the window's look nor
     its behaviour: each setting below, started with alone, gives the window of a plain start pixel for pixel,
-    its window class unchanged, and the program running."""
+    its window class unchanged, and the program running. The user's regional settings still count."""
     reference = steady_picture(session, start(session))
     session.stop_program()
     config = os.path.join(session.workdir, "config")
@@ -419,6 +419,14 @@ def environment(session):
         check(difference is None, f"{what}: the window differs from a plain start: {difference}")
         check_still_running(session, f"with {what}")
         session.stop_program()
+    # The regional settings stay the user's: in German the size field takes a comma, and a full stop rings.
+    start(session, environment={"LC_ALL": "de_DE.UTF-8"})
+    for key, rings in (("comma", 0), ("period", 1)):
+        before = session.bells.count()
+        session.key(key)
+        time.sleep(0.3)
+        rang = session.bells.count() - before
+        check(rang == rings, f"{rang} alert sounds for the {key} in a German locale, expected {rings}")
 
 
 def scaled_environment(session):

@@ -5,7 +5,7 @@
 // Before the application object exists, and before any other start-up setting
 // (which may set toolkit variables of its own):
 // - the toolkit reads no desktop theme: no palette, fonts, style, double-click
-//   distance or key bindings from the desktop's configuration;
+//   time or key bindings from the desktop's configuration;
 // - every toolkit variable of the environment (QT_...) is removed but those that
 //   reach the screen, the input method and the desktop's text size, and the few
 //   that only steer diagnostic messages; RESOURCE_NAME, which renames the

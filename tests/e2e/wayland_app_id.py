@@ -27,7 +27,8 @@ def application_id(session):
     def set_app_id():
         if session.program.poll() is not None:
             raise Failure(f"the program ended with {session.program.returncode}")
-        found = re.search(r'xdg_toplevel@\d+\.set_app_id\("(.*?)"\)', session.program_output())
+        # libwayland 1.21 (Debian 12) logs the object as xdg_toplevel@15, 1.23 (Debian 13) as xdg_toplevel#15.
+        found = re.search(r'xdg_toplevel[@#]\d+\.set_app_id\("(.*?)"\)', session.program_output())
         return found.group(1) if found else None
 
     return wait_for("the window's application id", set_app_id, timeout=10.0)

@@ -22,7 +22,7 @@ target_include_directories(sizematch_wayland_protocols PUBLIC ${xdg_output_dir})
 target_link_libraries(sizematch_wayland_protocols PUBLIC PkgConfig::WAYLAND_CLIENT)
 
 add_executable(sizematch app/program/main.cpp app/program/toolkit_name.cpp app/program/wayland_scale.cpp
-  app/program/wayland_outputs.cpp)
+  app/program/wayland_outputs.cpp app/program/session_bus.cpp app/program/window_destroyed.cpp)
 target_link_libraries(sizematch PRIVATE sizematch_window sizematch_wayland_protocols)
 set_target_properties(sizematch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 include(install.cmake)

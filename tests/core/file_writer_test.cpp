@@ -4,197 +4,28 @@
 // differs. The cases need root (to set up other users' files); CI runs as root.
 #include "export/core/file_writer.h"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <linux/limits.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
-#include <string>
-#include <vector>
+#include <thread>
 
-#include <gtest/gtest.h>
+#include "file_writer_support.h"
 
-#include "directory_snapshot.h"
-
-namespace fs = std::filesystem;
+using namespace writer_test;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
-constexpr gid_t kStaff = 50;
-const std::string kNew = "new";
-const std::string kEarlier = "earlier";
-
-std::span<const std::uint8_t> bytesOf(const std::string& text)
-{
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-ino_t inodeOf(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
-
-// ---- child processes -------------------------------------------------------
-
-// A child's exit status for "the test's own set-up failed in the child".
-constexpr int kChildSetUpFailed = 90;
-
-pid_t startChild(const std::function<int()>& body)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
-    return pid;
-}
-
-// The child's exit code, or 128 + the signal that ended it.
-int waitChild(pid_t pid)
-{
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-int inChild(const std::function<int()>& body)
-{
-    return waitChild(startChild(body));
-}
-
-enum class User { Root, Nobody, NobodyInStaff };
-
-// For good, in a child: the ids of "nobody", with the group "staff" besides
-// where asked.
-bool become(User user)
-{
-    if (user == User::Root)
-        return true;
-    std::vector<gid_t> groups;
-    if (user == User::NobodyInStaff)
-        groups.push_back(kStaff);
-    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0;
-}
-
-// A POSIX ACL as the kernel stores it in an extended attribute.
-std::string acl(std::initializer_list<std::array<std::uint32_t, 3>> entries)  // tag, permissions, id
-{
-    std::string bytes;
-    const auto put = [&bytes](std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    put(2, 4);  // version
-    for (const auto& [tag, permissions, id] : entries) {
-        put(tag, 2);
-        put(permissions, 2);
-        put(id, 4);
-    }
-    return bytes;
-}
-constexpr std::uint32_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
-constexpr std::uint32_t kAnyone = 0xFFFFFFFF;
-const std::string kAclForNobody = acl(
-    {{kUserObj, 6, kAnyone}, {kUser, 6, kNobody}, {kGroupObj, 4, kAnyone}, {kMask, 6, kAnyone}, {kOther, 0, kAnyone}});
-
-// ---- the test directory ----------------------------------------------------
-
-class TestDirectory {
-public:
-    TestDirectory()
-    {
-        m_root = makeTemporaryDirectory("sizematch-writer");
-        ::chmod(m_root.c_str(), 0755);  // nobody may look, not write
-    }
-    ~TestDirectory()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    TestDirectory(const TestDirectory&) = delete;
-    TestDirectory& operator=(const TestDirectory&) = delete;
-
-    const std::string& root() const { return m_root; }
-    std::string at(const std::string& name) const { return m_root + "/" + name; }
-
-    void file(const std::string& name, const std::string& content, mode_t mode, uid_t owner = 0, gid_t group = 0) const
-    {
-        std::ofstream(at(name), std::ios::binary) << content;
-        own(name, mode, owner, group);
-    }
-    void directory(const std::string& name, mode_t mode, uid_t owner = 0, gid_t group = 0) const
-    {
-        fs::create_directory(at(name));
-        own(name, mode, owner, group);
-    }
-    void symlink(const std::string& name, const std::string& text) const { fs::create_symlink(text, at(name)); }
-    void hardlink(const std::string& existing, const std::string& name) const
-    {
-        fs::create_hard_link(at(existing), at(name));
-    }
-    void xattr(const std::string& name, const std::string& key, const std::string& value) const
-    {
-        if (::setxattr(at(name).c_str(), key.c_str(), value.data(), value.size(), 0) == 0)
-            return;
-        if (errno == ENOTSUP)
-            m_unsupported = "the file system under " + m_root + " has no " + key;
-        else
-            ADD_FAILURE() << "cannot set " << key << " on " << name << ": " << std::strerror(errno);
-    }
-    // Why the set-up could not be made here; empty when it could.
-    const std::string& unsupported() const { return m_unsupported; }
-
-private:
-    void own(const std::string& name, mode_t mode, uid_t owner, gid_t group) const
-    {
-        if (::chown(at(name).c_str(), owner, group) != 0 || ::chmod(at(name).c_str(), mode) != 0)
-            ADD_FAILURE() << "cannot set the owner and mode of " << name;
-    }
-
-    std::string m_root;
-    mutable std::string m_unsupported;
-};
-
-bool supportsUnnamedFiles(const std::string& directory)
-{
-    const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
-
 // ---- the table -------------------------------------------------------------
 
-enum class Ending { Written, CannotOpen, CannotWrite, Killed };
+enum class Ending { Written, CannotOpen, CannotWrite, Killed, Terminated };
 
 // What happens to the file the case is about.
 enum class Route {
@@ -207,7 +38,7 @@ enum class Route {
 struct WriterCase {
     std::string name;
     User user;
-    std::function<void(const TestDirectory&)> setUp;
+    std::function<void(const TestDirectory&)> setUp{};
     std::string path;  // as given to the writer, relative to the test directory
     Ending ending;
     Route route;
@@ -215,6 +46,8 @@ struct WriterCase {
     std::function<void(Snapshot&)> alsoExpect{};  // changes beyond the route's own
     std::function<void(FileWriterOptions&)> options{};
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    bool withoutUnnamedFiles = false;  // the file system refuses O_TMPFILE
+    bool leavesTemporary = false;      // a hidden temporary file stays besides
 };
 
 void PrintTo(const WriterCase& writerCase, std::ostream* out)
@@ -224,34 +57,45 @@ void PrintTo(const WriterCase& writerCase, std::ostream* out)
 
 int endingCode(Ending ending)
 {
-    return ending == Ending::Killed ? 128 + SIGKILL : static_cast<int>(ending);
+    switch (ending) {
+    case Ending::Killed:
+        return 128 + SIGKILL;
+    case Ending::Terminated:
+        return 128 + SIGTERM;
+    default:
+        return static_cast<int>(ending);
+    }
 }
 
-// Stops the save, as a kill would, once the new file is complete but before
-// it takes the name.
-void killBeforeNaming(FileWriterOptions& options)
+// Sends the saving process a signal once the save reaches stage.
+std::function<void(FileWriterOptions&)> signalAt(WriteStage at, int signal)
 {
-    options.atStage = [](WriteStage stage) {
-        if (stage == WriteStage::TemporaryComplete)
-            ::raise(SIGKILL);
+    return [=](FileWriterOptions& options) {
+        options.atStage = [=](WriteStage stage) {
+            if (stage == at)
+                ::raise(signal);
+        };
     };
+}
+
+bool isTemporaryName(const std::string& name)
+{
+    return std::regex_match(name, std::regex(R"(\.sizematch-[0-9a-f]{16}\.tmp)"));
 }
 
 // Without O_TMPFILE: the named temporary file must be hidden, random and 0600
 // from the moment it exists.
 void namedTemporaryChecked(FileWriterOptions& options)
 {
-    options.useUnnamedTemporary = false;
     options.atStage = [](WriteStage stage) {
         if (stage != WriteStage::TemporaryCreated)
             return;
         int found = 0;
         for (const auto& item : fs::directory_iterator(".")) {
             const std::string name = item.path().filename().string();
-            struct stat status {};
+            struct stat status = {};
             ::lstat(name.c_str(), &status);
-            if (std::regex_match(name, std::regex(R"(\.sizematch-[0-9a-f]{16}\.tmp)")) &&
-                (status.st_mode & 07777) == 0600)
+            if (isTemporaryName(name) && (status.st_mode & 07777) == 0600)
                 ++found;
         }
         if (found != 1) {
@@ -259,6 +103,23 @@ void namedTemporaryChecked(FileWriterOptions& options)
             ::_exit(kChildSetUpFailed + 1);
         }
     };
+}
+
+// Takes the one hidden temporary file out of a snapshot of the directory's
+// top level; false when there is not exactly one.
+bool takeTemporary(Snapshot& entries)
+{
+    std::optional<std::string> temporary;
+    for (const auto& [name, entry] : entries) {
+        if (!isTemporaryName(name))
+            continue;
+        if (temporary)
+            return false;
+        temporary = name;
+    }
+    if (temporary)
+        entries.erase(*temporary);
+    return temporary.has_value();
 }
 
 class FileWriterTable : public ::testing::TestWithParam<WriterCase> {};
@@ -273,8 +134,9 @@ TEST_P(FileWriterTable, EndsAsExpected)
         c.setUp(directory);
     if (!directory.unsupported().empty())
         GTEST_SKIP() << directory.unsupported();
-    // Only an unnamed temporary file vanishes with a killed save.
-    if (c.ending == Ending::Killed && !supportsUnnamedFiles(directory.root()))
+    // Only an unnamed temporary file vanishes with a stopped save.
+    if ((c.ending == Ending::Killed || c.ending == Ending::Terminated) && !c.withoutUnnamedFiles &&
+        !supportsUnnamedFiles(directory.root()))
         GTEST_SKIP() << "the file system under " << directory.root() << " has no O_TMPFILE";
     const Snapshot before = snapshot(directory.root());
     const ino_t inodeBefore = inodeOf(directory.at(c.file));
@@ -284,7 +146,8 @@ TEST_P(FileWriterTable, EndsAsExpected)
         std::signal(SIGXFSZ, SIG_IGN);
         std::signal(SIGPIPE, SIG_IGN);
         const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
-        if ((c.fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) || !become(c.user) ||
+        if ((c.fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ||
+            (c.withoutUnnamedFiles && !refuseUnnamedFiles()) || !become(c.user) ||
             ::chdir(directory.root().c_str()) != 0)
             return kChildSetUpFailed;
         FileWriterOptions options;
@@ -292,7 +155,7 @@ TEST_P(FileWriterTable, EndsAsExpected)
             c.options(options);
         return static_cast<int>(writeWholeFile(c.path, bytesOf(kNew), options));
     });
-    EXPECT_EQ(code, endingCode(c.ending)) << "0 written, 1 cannot open, 2 cannot write, 137 killed";
+    EXPECT_EQ(code, endingCode(c.ending)) << "0 written, 1 cannot open, 2 cannot write, 137 killed, 143 terminated";
 
     Snapshot expected = before;
     const uid_t owner = c.user == User::Root ? 0 : kNobody;
@@ -315,7 +178,11 @@ TEST_P(FileWriterTable, EndsAsExpected)
     }
     if (c.alsoExpect)
         c.alsoExpect(expected);
-    const std::string difference = firstDifference(expected, snapshot(directory.root()));
+    Snapshot found = snapshot(directory.root());
+    if (c.leavesTemporary) {
+        EXPECT_TRUE(takeTemporary(found)) << "not exactly one hidden temporary file left";
+    }
+    const std::string difference = firstDifference(expected, found);
     EXPECT_TRUE(difference.empty()) << difference;
 }
 
@@ -405,46 +272,99 @@ const WriterCase kWriterCases[] = {
     {"LinkToADeviceIsWrittenThrough", User::Root, [](const TestDirectory& d) { d.symlink("null", "/dev/null"); },
      "null", Ending::Written, Route::Unchanged},
 
-    // Kills and file systems without O_TMPFILE.
-    {"KillBeforeTheReplacementIsNamedLeavesTheEarlierFileAlone",
-     User::Root,
-     earlierFile("a"),
-     "a",
-     Ending::Killed,
-     Route::Unchanged,
-     "a",
-     {},
-     killBeforeNaming},
-    {"KillBeforeANewFileIsNamedLeavesNothing",
-     User::Root,
-     {},
-     "a",
-     Ending::Killed,
-     Route::Unchanged,
-     "a",
-     {},
-     killBeforeNaming},
-    {"WithoutOTmpfileANamed0600TemporaryReplaces",
-     User::Root,
+    // A directory that takes new names but lets none be replaced or removed:
+    // no temporary file is named there.
+    {"AppendOnlyDirectoryIsWrittenInPlace", User::Root,
      [](const TestDirectory& d) {
-         d.file("a", kEarlier, 0644);
-         d.xattr("a", "user.comment", "kept");
+         d.directory("log", 0755);
+         d.file("log/a", kEarlier, 0644);
+         d.addFlags("log", FS_APPEND_FL);
      },
-     "a",
-     Ending::Written,
-     Route::Replaced,
-     "a",
-     {},
-     namedTemporaryChecked},
-    {"WithoutOTmpfileANewFileIsCreatedAsTyped",
-     User::Root,
-     {},
-     "a",
-     Ending::Written,
-     Route::Created,
-     "a",
-     {},
-     [](FileWriterOptions& options) { options.useUnnamedTemporary = false; }},
+     "log/a", Ending::Written, Route::InPlace},
+    {"NobodysAppendOnlyDirectoryIsWrittenInPlace", User::Nobody,
+     nobodysFile([](const TestDirectory& d) { d.addFlags("mine", FS_APPEND_FL); }), "mine/a", Ending::Written,
+     Route::InPlace},
+
+    // Stopped saves: the earlier file or the new one, and nothing else, but
+    // for a kill in the moment between naming the temporary file and renaming it.
+    {.name = "KillBeforeTheReplacementIsNamedLeavesTheEarlierFileAlone",
+     .user = User::Root,
+     .setUp = earlierFile("a"),
+     .path = "a",
+     .ending = Ending::Killed,
+     .route = Route::Unchanged,
+     .options = signalAt(WriteStage::TemporaryComplete, SIGKILL)},
+    {.name = "KillBeforeANewFileIsNamedLeavesNothing",
+     .user = User::Root,
+     .path = "a",
+     .ending = Ending::Killed,
+     .route = Route::Unchanged,
+     .options = signalAt(WriteStage::TemporaryComplete, SIGKILL)},
+    {.name = "TerminationBetweenNamingAndRenamingWaitsForTheRename",
+     .user = User::Root,
+     .setUp = earlierFile("a"),
+     .path = "a",
+     .ending = Ending::Terminated,
+     .route = Route::Replaced,
+     .options = signalAt(WriteStage::TemporaryNamed, SIGTERM)},
+    {.name = "KillBetweenNamingAndRenamingLeavesTheCompleteTemporary",
+     .user = User::Root,
+     .setUp = earlierFile("a"),
+     .path = "a",
+     .ending = Ending::Killed,
+     .route = Route::Unchanged,
+     .options = signalAt(WriteStage::TemporaryNamed, SIGKILL),
+     .leavesTemporary = true},
+
+    // A file system that refuses O_TMPFILE (FUSE, NFS): a replacement goes
+    // through a named temporary file.
+    {.name = "WithoutOTmpfileANamed0600TemporaryReplaces",
+     .user = User::Root,
+     .setUp =
+         [](const TestDirectory& d) {
+             d.file("a", kEarlier, 0644);
+             d.xattr("a", "user.comment", "kept");
+         },
+     .path = "a",
+     .ending = Ending::Written,
+     .route = Route::Replaced,
+     .options = namedTemporaryChecked,
+     .withoutUnnamedFiles = true},
+    {.name = "WithoutOTmpfileNobodysFileIsReplaced",
+     .user = User::Nobody,
+     .setUp = nobodysFile(),
+     .path = "mine/a",
+     .ending = Ending::Written,
+     .route = Route::Replaced,
+     .withoutUnnamedFiles = true},
+    {.name = "WithoutOTmpfileAKillDuringTheWriteLeavesTheEarlierFile",
+     .user = User::Root,
+     .setUp = earlierFile("a"),
+     .path = "a",
+     .ending = Ending::Killed,
+     .route = Route::Unchanged,
+     .options = signalAt(WriteStage::TemporaryCreated, SIGKILL),
+     .withoutUnnamedFiles = true,
+     .leavesTemporary = true},
+    {.name = "WithoutOTmpfileATerminationDuringTheWriteWaitsForTheRename",
+     .user = User::Root,
+     .setUp = earlierFile("a"),
+     .path = "a",
+     .ending = Ending::Terminated,
+     .route = Route::Replaced,
+     .options = signalAt(WriteStage::TemporaryCreated, SIGTERM),
+     .withoutUnnamedFiles = true},
+    {.name = "WithoutOTmpfileANewFileIsCreatedAsTyped",
+     .user = User::Root,
+     .path = "a",
+     .ending = Ending::Written,
+     .route = Route::Created,
+     .withoutUnnamedFiles = true},
+
+    // Any write permission bit lets the plain overwrite open a file.
+    {"FileOnlyItsGroupMayWrite", User::NobodyInStaff, earlierFile("a", 0464, 0, kStaff), "a", Ending::Written,
+     Route::InPlace},
+    {"FileOnlyOthersMayWrite", User::Nobody, earlierFile("a", 0446), "a", Ending::Written, Route::InPlace},
 
     // Files that cannot be opened for writing: nothing changes.
     {"ReadOnlyFileEvenForRoot", User::Root, earlierFile("a", 0444), "a", Ending::CannotOpen, Route::Unchanged},
@@ -481,6 +401,25 @@ const WriterCase kWriterCases[] = {
      {},
      {},
      2},
+    {.name = "FileSizeLimitOfExactlyTheNewSizeReplaces",
+     .user = User::Root,
+     .setUp = earlierFile("a"),
+     .path = "a",
+     .ending = Ending::Written,
+     .route = Route::Replaced,
+     .fileSizeLimit = 3},  // the three bytes of "new"
+    {.name = "FileSizeLimitOfExactlyTheNewSizeWritesInPlace",
+     .user = User::Root,
+     .setUp =
+         [](const TestDirectory& d) {
+             d.file("a", "e", 0644);
+             d.hardlink("a", "b");
+         },
+     .path = "a",
+     .ending = Ending::Written,
+     .route = Route::InPlace,
+     .alsoExpect = [](Snapshot& s) { s["b"].content = kNew; },
+     .fileSizeLimit = 3},
     {"FileSizeLimitBelowANewFileLeavesNoFile",
      User::Root,
      {},
@@ -516,18 +455,13 @@ PipeCase openPipe(const std::string& path, std::size_t payloadOverCapacity)
 }
 
 // Writes to the pipe in a child that ignores SIGPIPE as the program does;
-// the child's exit code is the outcome, or 20 when the writer was to wait
-// but never let its caller run meanwhile.
-pid_t startPipeWriter(const std::string& path, const std::string& payload, int readerToClose, bool mustWait = false)
+// the child's exit code is the outcome.
+pid_t startPipeWriter(const std::string& path, const std::string& payload, int readerToClose)
 {
     return startChild([&] {
         ::close(readerToClose);  // the reader is the parent's alone
         std::signal(SIGPIPE, SIG_IGN);
-        int waits = 0;
-        FileWriterOptions options;
-        options.whileWaiting = [&waits] { ++waits; };
-        const WriteOutcome outcome = writeWholeFile(path, bytesOf(payload), options);
-        return mustWait && waits == 0 ? 20 : static_cast<int>(outcome);
+        return static_cast<int>(writeWholeFile(path, bytesOf(payload)));
     });
 }
 
@@ -543,18 +477,12 @@ protected:
 };
 
 // The plain open would wait for a reader forever; the writer waits a few
-// seconds, keeping its caller running, then gives up as a failed open.
+// seconds, then gives up as a failed open.
 TEST_F(FileWriterPipes, APipeWithoutAReaderFailsToOpenAfterAFewSeconds)
 {
     ASSERT_EQ(::mkfifo(m_path.c_str(), 0666), 0);
     const auto start = std::chrono::steady_clock::now();
-    const int code = inChild([&] {
-        int waits = 0;
-        FileWriterOptions options;
-        options.whileWaiting = [&waits] { ++waits; };
-        const WriteOutcome outcome = writeWholeFile(m_path, bytesOf(kNew), options);
-        return waits == 0 ? 20 : static_cast<int>(outcome);
-    });
+    const int code = inChild([&] { return static_cast<int>(writeWholeFile(m_path, bytesOf(kNew))); });
     const double seconds = secondsSince(start);
     EXPECT_EQ(code, static_cast<int>(WriteOutcome::CannotOpen));
     EXPECT_GE(seconds, 1.0);
@@ -565,7 +493,7 @@ TEST_F(FileWriterPipes, AReaderThatNeverReadsFailsTheWriteAfterAFewSeconds)
 {
     const PipeCase pipe = openPipe(m_path, 1);
     const auto start = std::chrono::steady_clock::now();
-    const int code = waitChild(startPipeWriter(m_path, pipe.payload, pipe.reader, true));
+    const int code = waitChild(startPipeWriter(m_path, pipe.payload, pipe.reader));
     const double seconds = secondsSince(start);
     ::close(pipe.reader);
     EXPECT_EQ(code, static_cast<int>(WriteOutcome::CannotWrite));
@@ -601,6 +529,35 @@ TEST_F(FileWriterPipes, AReaderThatReadsGetsEveryByte)
         pollfd ready{pipe.reader, POLLIN, 0};
         ::poll(&ready, 1, 100);
         const ssize_t got = ::read(pipe.reader, buffer.data(), buffer.size());
+        if (got > 0)
+            received.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(waitChild(writer), static_cast<int>(WriteOutcome::Written));
+    ::close(pipe.reader);
+    EXPECT_TRUE(received == pipe.payload)
+        << "received " << received.size() << " of " << pipe.payload.size() << " bytes";
+}
+
+// A reader that takes a little at a time, now and then, for longer than the
+// stall limit in all: the save goes on as long as the bytes keep going.
+TEST_F(FileWriterPipes, ASlowButSteadyReaderGetsEveryByte)
+{
+    constexpr std::size_t kChunk = 16384;
+    constexpr int kSlowReads = 6;
+    constexpr auto kPause = kStallLimit / 4;  // kSlowReads pauses outlast the limit
+    const PipeCase pipe = openPipe(m_path, kSlowReads * kChunk);
+    const pid_t writer = startPipeWriter(m_path, pipe.payload, pipe.reader);
+    std::string received;
+    std::array<char, kChunk> buffer{};
+    const auto start = std::chrono::steady_clock::now();
+    for (int reads = 0; received.size() < pipe.payload.size() && secondsSince(start) < 20.0; ++reads) {
+        if (reads < kSlowReads)
+            std::this_thread::sleep_for(kPause);
+        pollfd ready{pipe.reader, POLLIN, 0};
+        ::poll(&ready, 1, 100);
+        const ssize_t got = ::read(pipe.reader, buffer.data(), buffer.size());
+        if (got == 0 && !received.empty())
+            break;  // the writer has gone
         if (got > 0)
             received.append(buffer.data(), static_cast<std::size_t>(got));
     }
@@ -683,24 +640,6 @@ TEST(FileWriterPaths, APlantedLinkInAStickyDirectoryIsNotFollowed)
 }
 
 // ---- mounts, in a mount namespace of a child's own -------------------------
-
-// The child's own complaint, printed, and its exit code.
-int complain(const std::string& what)
-{
-    std::fprintf(stderr, "%s\n", what.c_str());
-    return 1;
-}
-
-constexpr int kNoMountNamespace = 77;
-
-int inPrivateMounts(const std::function<int()>& body)
-{
-    return inChild([&] {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return kNoMountNamespace;
-        return body();
-    });
-}
 
 TEST(FileWriterMounts, ABindMountedFileIsWrittenInPlace)
 {

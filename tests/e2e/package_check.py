@@ -13,9 +13,11 @@ lock keeps two runs on one machine from installing and removing at once.
 import fcntl
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 import scenarios
 from xsession import Failure, XSession
@@ -31,10 +33,14 @@ FILES = [
     "./usr/share/doc/sizematch/copyright",
     "./usr/share/doc/sizematch/changelog.gz",
 ]
-# Those that shlibdeps must find, and those it cannot see: the window font,
-# the Wayland platform plugin and Qt's Japanese translation, all loaded at run time.
-DEPENDS = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6", "fonts-horai-umefont",
-           "qt6-wayland", "qt6-translations-l10n"]
+# Libraries the program must link. Each library it links must come with a
+# dependency on the package that holds that library on this machine, under
+# whatever name the release gives it (libqt6core6 on Debian 12,
+# libqt6core6t64 on Debian 13), at a version no newer than the one built with.
+LINKED = ["libQt6Widgets.so.6", "libQt6Gui.so.6", "libQt6Core.so.6", "libstdc++.so.6", "libc.so.6"]
+# What shlibdeps cannot see: the window font, the Wayland platform plugin and
+# Qt's Japanese translation, all loaded at run time.
+RUN_TIME_DEPENDS = ["fonts-horai-umefont", "qt6-wayland", "qt6-translations-l10n"]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS"]
 LOCK = "/var/lock/sizematch-package-check.lock"
 
@@ -59,15 +65,59 @@ def installed_version():
     return version if result.returncode == 0 and status == "installed" else None
 
 
+def parse_depends(field):
+    """The Depends field as {package: version bound, or "" where none}."""
+    depends = {}
+    for item in field.split(","):
+        name, _, bound = item.strip().partition(" ")
+        depends[name] = bound.strip().strip("()")
+    return depends
+
+
+def linked_libraries(deb):
+    """The libraries that the packaged program names as needed (DT_NEEDED)."""
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["dpkg-deb", "-x", deb, folder], check=True)
+        dynamic = run("readelf", "--dynamic", "--wide", folder + PROGRAM)
+    if dynamic.returncode != 0:
+        raise Failure(f"readelf: {dynamic.stderr}")
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic.stdout)
+
+
+def library_package(library):
+    """The installed package that holds the library, and its version."""
+    found = run("dpkg-query", "-S", f"*/{library}")
+    owners = {line.split(":", 1)[0] for line in found.stdout.splitlines()
+              if line.rsplit("/", 1)[-1] == library and "-linux-gnu/" in line}
+    if len(owners) != 1:
+        raise Failure(f"no single installed package holds {library}: {found.stdout}{found.stderr}")
+    owner = owners.pop()
+    version = run("dpkg-query", "-W", "-f=${Version}", owner).stdout
+    return owner, version
+
+
+def newer_or_same(version, bound):
+    return subprocess.run(["dpkg", "--compare-versions", version, "ge", bound]).returncode == 0
+
+
 def check_archive(checks, deb):
     fields = run("dpkg-deb", "-f", deb, "Package", "Architecture", "Depends")
     checks.check(fields.returncode == 0, f"dpkg-deb -f: {fields.stderr}")
     values = dict(line.split(": ", 1) for line in fields.stdout.splitlines() if ": " in line)
     checks.check(values.get("Package") == "sizematch", f"Package: {values.get('Package')}")
     checks.check(values.get("Architecture") == "amd64", f"Architecture: {values.get('Architecture')}")
-    depends = [item.strip().split(" ")[0] for item in values.get("Depends", "").split(",")]
-    for name in DEPENDS:
+    depends = parse_depends(values.get("Depends", ""))
+    for name in RUN_TIME_DEPENDS:
         checks.check(name in depends, f"Depends lacks {name}: {values.get('Depends')}")
+    needed = linked_libraries(deb)
+    for library in LINKED:
+        checks.check(library in needed, f"the program does not link {library}: {needed}")
+    for library in needed:
+        owner, version = library_package(library)
+        checks.check(owner in depends, f"Depends lacks {owner}, which holds {library}: {values.get('Depends')}")
+        bound = depends[owner]
+        checks.check(bound.startswith(">= ") and newer_or_same(version, bound[3:]),
+                     f"Depends asks {owner} ({bound}), but the build had {version}")
     contents = run("dpkg-deb", "-c", deb).stdout.split()
     for path in FILES:
         checks.check(path in contents, f"the package lacks {path}")
@@ -82,11 +132,24 @@ def check_lintian(checks, deb):
     checks.check(result.returncode == 0, f"lintian reports errors:\n{result.stdout}{result.stderr}")
 
 
+def appstream_overrides():
+    """What the validator is told to let pass: nothing, but from AppStream 1.0
+    (Debian 13) on, three hints that the metadata cannot satisfy on both
+    releases: it names its developer with <developer_name>, the only form
+    that AppStream 0.16 (Debian 12) knows and that 1.0 still reads but calls
+    deprecated, and the program has no homepage yet."""
+    version = run("appstreamcli", "--version").stdout.rsplit(" ", 1)[-1].strip()
+    if tuple(int(part) for part in version.split(".")[:2]) < (1, 0):
+        return []
+    hints = ["developer-name-tag-deprecated", "developer-info-missing", "url-homepage-missing"]
+    return ["--override=" + ",".join(f"{hint}=pedantic" for hint in hints)]
+
+
 def check_installed(checks):
     checks.check(os.access(PROGRAM, os.X_OK), f"{PROGRAM} is not an installed program")
     entry = run("desktop-file-validate", "/usr/share/applications/sizematch.desktop")
     checks.check(entry.returncode == 0, f"desktop-file-validate: {entry.stdout}{entry.stderr}")
-    appstream = run("appstreamcli", "validate", "--no-net", "--strict", METAINFO)
+    appstream = run("appstreamcli", "validate", "--no-net", "--strict", *appstream_overrides(), METAINFO)
     checks.check(appstream.returncode == 0, f"appstreamcli validate: {appstream.stdout}{appstream.stderr}")
     # man finds the page by name, and groff renders it without a warning.
     where = run("man", "-w", "sizematch")

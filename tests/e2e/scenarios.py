@@ -254,6 +254,52 @@ def save_to_closed_pipe(session):
     check(session.program.poll() is None, f"the program ended with {session.program.returncode}")
 
 
+def save_runs_no_handler(session):
+    """While a save waits for a pipe's reader, nothing else runs: not the held arrow button's repeat, not the
+    comparison drawing a step would make, not the error box that drawing would show for a bad surround."""
+    start(session)
+    pipe = os.path.join(session.workdir, "pipe")
+    os.mkfifo(pipe)  # no reader: the save waits three seconds for one, then fails
+
+    def the_box():
+        check_still_running(session, "during the save")
+        return session.window_titled(TITLE)
+
+    def dismiss():
+        session.key("Return")
+        wait_for("the error box to close", lambda: True if session.window_titled(TITLE) is None else None)
+
+    session.key("Tab", "Tab")  # the size field -> the save button -> the file name, its text selected
+    session.type_text(pipe)
+    session.key("shift+Tab", "Return")  # back to the save button, pressed
+    box = wait_for("the save's error box", the_box, timeout=10.0)
+    reference = session.grab(box.x, box.y, box.width, box.height)
+    dismiss()
+
+    # Each case holds an arrow button of its own: a hold that an error box ended stays taken.
+    for surround, up in (("255", True), ("abc", False)):
+        if surround == "abc":
+            session.key(*["Tab"] * 6)  # the save button -> the surround field, its text selected
+            session.type_text(surround)
+        side = settled_size(session)
+        # An arrow button held (its press enters the size field), Tab to the save button and Enter: the save
+        # starts within the repeat's first delay and holds the program for three seconds.
+        x, y = arrow_button_point(up)
+        session.xdotool("mousemove", "--sync", x, y, "mousedown", 1, "key", "--delay", 30, "Tab", "Return")
+        box = wait_for(f"the save's error box (surround {surround})", the_box, timeout=10.0)
+        difference = session.grab(box.x, box.y, box.width, box.height).difference(reference)
+        check(difference is None, f"surround {surround}: the box is not the save's: {difference}")
+        # The comparison panel as the save found it, but where the box covers it.
+        shown, expected = grab_panel(session, COMPARISON_PANEL), comparison_panel(side)
+        left, top = screen_point(*COMPARISON_PANEL)
+        for picture in (shown, expected):
+            picture.fill(box.x - left, box.y - top, box.x + box.width - left, box.y + box.height - top, pictures.BLACK)
+        difference = shown.difference(expected)
+        check(difference is None, f"surround {surround}: not side {side}, the repeat ran during the save: {difference}")
+        dismiss()
+        session.xdotool("mouseup", 1)
+
+
 def alt_c(session):
     start(session)
     session.key("alt+c")
@@ -540,10 +586,9 @@ def file_size_limit(session):
 
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
                                      arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons, typing,
-                                     error_box, hidden_executable, save,
-                                     save_to_closed_pipe, alt_c,
-                                     command_line, environment, scaled_environment, high_dpi_screen, field_menu,
-                                     file_size_limit)}
+                                     error_box, hidden_executable, save, save_to_closed_pipe, save_runs_no_handler,
+                                     alt_c, command_line, environment, scaled_environment, high_dpi_screen,
+                                     field_menu, file_size_limit)}
 # Scenarios that need a probe program.
 PROBED = {"high_dpi_screen", "field_menu"}
 # Scenarios that need a larger screen than the usual one.

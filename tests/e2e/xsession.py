@@ -117,9 +117,10 @@ class XSession:
         # The C locale makes xprop escape every byte above ASCII, whatever the caller's locale.
         self.tool_env = dict(os.environ, DISPLAY=self.display, LC_ALL="C")
 
-    def start_program(self, arguments=(), environment=None, file_size_limit=None):
+    def start_program(self, arguments=(), environment=None, file_size_limit=None, wrapper=()):
         """Starts the program as a user would: by default no arguments and nothing in the environment but
-        DISPLAY. A scenario may add arguments, variables and a limit on the size of the files it writes."""
+        DISPLAY. A scenario may add arguments, variables, a limit on the size of the files it writes, and a
+        command that runs the program (strace, say)."""
         env = dict(environment or {}, DISPLAY=self.display)
 
         def prepare():
@@ -128,7 +129,7 @@ class XSession:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
         with open(self.program_log, "ab") as log:
-            self.program = subprocess.Popen([self.program_path, *arguments], env=env, cwd=self.workdir,
+            self.program = subprocess.Popen([*wrapper, self.program_path, *arguments], env=env, cwd=self.workdir,
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=log, preexec_fn=prepare)
         return self.program
 

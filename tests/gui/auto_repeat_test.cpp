@@ -9,6 +9,7 @@
 
 #include "experiment_fixture.h"
 #include "gui_test_main.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ private slots:
         const double back = steps.now();
         dragTo(up, up->rect().center());
         QVERIFY(up->isDown());
-        QTRY_VERIFY_WITH_TIMEOUT(steps.times().size() > beforeLeaving, 1000);
+        WAIT_VERIFY_WITH_TIMEOUT(steps.times().size() > beforeLeaving, 1000);
         const double wait = steps.times()[beforeLeaving] - back;
         qInfo("back at %.1f ms, next step %.1f ms later", back, wait);
         QVERIFY2(wait < 150, qPrintable(QStringLiteral("the next step %1 ms after coming back").arg(wait)));
@@ -211,7 +212,7 @@ private slots:
         SpinArrowButton* up = form.SpinEdit1->upButton();
 
         QTest::mousePress(up, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.boxes().size(), 1u, 3000);
+        WAIT_COMPARE_WITH_TIMEOUT(boxes.boxes().size(), 1u, 3000);
         QTest::qWait(500);
         // Still held: moving off and back does not bring the repetition back, nor does the release step.
         dragTo(up, QPoint(-5, -5));

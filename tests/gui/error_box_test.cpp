@@ -9,6 +9,7 @@
 #include "error_box_watcher.h"
 #include "gui_test_main.h"
 #include "shown_window.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ private slots:
 
         // The field keeps its text, the window is active again and takes the next event.
         QCOMPARE(bad->text(), text);
-        QTRY_VERIFY(form.isActiveWindow());
+        WAIT_VERIFY(form.isActiveWindow());
         QCOMPARE(nameOf(form, QApplication::focusWidget()), focused);
         bad->setText(QStringLiteral("%1").arg(field == "Edit1" ? 60 : 100));
         ErrorBoxWatcher watcher;

@@ -150,7 +150,7 @@ inline QString keyboardText(Qt::Key key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Period:
     case Qt::Key_Comma:
     case Qt::Key_Space:
-        return QString(QChar(key));
+        return QString(QChar(static_cast<char16_t>(key)));
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return QStringLiteral("\r");

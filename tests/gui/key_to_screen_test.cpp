@@ -7,6 +7,7 @@
 
 #include "experiment_fixture.h"
 #include "gui_test_main.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ private slots:
 
         // The field's last text reaches the screen.
         const QString finalPaint = QStringLiteral("F") + finalText;
-        QTRY_VERIFY2(paints.log().contains(finalPaint), qPrintable(paints.log()));
+        WAIT_VERIFY2(paints.log().contains(finalPaint), qPrintable(paints.log()));
         QVERIFY(form.SpinEdit1->updatesEnabled());
         QCOMPARE(form.SpinEdit1->text(), finalText);
         QCOMPARE(boxes.boxes().size(), panelRedrawn ? 0u : 1u);
@@ -194,7 +195,7 @@ private slots:
         PaintLog paints(form);
 
         QTest::keyPress(form.windowHandle(), Qt::Key_Up);
-        QTRY_VERIFY2(paints.log().contains(QStringLiteral("F31")), qPrintable(paints.log()));
+        WAIT_VERIFY2(paints.log().contains(QStringLiteral("F31")), qPrintable(paints.log()));
         paints.clear();
         QTest::keyRelease(form.windowHandle(), Qt::Key_Up);
         QTest::qWait(100);
@@ -218,11 +219,11 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QTRY_VERIFY(background.painted().contains(panel->geometry()));
+        WAIT_VERIFY(background.painted().contains(panel->geometry()));
         panel->image().Canvas().Rectangle(0, 0, 40, 40);
         background.clear();
         window.update();
-        QTRY_VERIFY(!background.painted().isEmpty());
+        WAIT_VERIFY(!background.painted().isEmpty());
         QVERIFY(!background.painted().intersects(panel->geometry()));
     }
 

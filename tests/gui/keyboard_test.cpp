@@ -8,6 +8,7 @@
 
 #include "gui_test_main.h"
 #include "shown_window.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void focusByKeyboard(TForm1& form, const QByteArray& name)
     QWidget* target = named(form, name);
     QVERIFY2(target, name.constData());
     target->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(focusName(form), name);
+    WAIT_COMPARE(focusName(form), name);
 }
 
 // Presses one key as the keyboard sends it: a letter comes with its text in

@@ -1,8 +1,10 @@
 // Saving through the window's button, for the wiring only: the file of a
 // save, the error box of each kind of failure with nothing changed on disk,
-// where the keyboard focus goes, and the window running while a pipe stalls.
+// where the keyboard focus goes, and nothing running while a pipe stalls.
 // How the file is written is tested in the core (file_writer_test.cpp).
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,19 +230,25 @@ private slots:
     }
 
     // A pipe whose reader never reads: the save gives up after a few seconds,
-    // and meanwhile the window's event loop keeps running (timers, painting).
-    void theWindowKeepsRunningWhileAPipeStalls()
+    // and meanwhile nothing else runs, not even a timer. The pipe tells when
+    // the save runs: from its first bytes until it closes its end.
+    void nothingRunsWhileAPipeStalls()
     {
         const QByteArray pipe = QFile::encodeName(work() + QStringLiteral("/pipe"));
         QVERIFY(::mkfifo(pipe.constData(), 0666) == 0);
         const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         QVERIFY(reader >= 0);
         int ticks = 0;
+        int ticksInsideTheSave = 0;
         QTimer ticker;
-        ticker.setInterval(20);
-        connect(&ticker, &QTimer::timeout, [&ticks] {
-            if (!QApplication::activeModalWidget())
-                ++ticks;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, [&] {
+            ++ticks;
+            int queued = 0;
+            pollfd hangUp{reader, POLLIN, 0};
+            ::poll(&hangUp, 1, 0);
+            if (::ioctl(reader, FIONREAD, &queued) == 0 && queued > 0 && (hangUp.revents & POLLHUP) == 0)
+                ++ticksInsideTheSave;
         });
         ticker.start();
 
@@ -248,8 +256,8 @@ private slots:
         ::close(reader);
         QCOMPARE(boxes.size(), 1u);
         QCOMPARE(boxes[0].text, QStringLiteral("ストリームへの書き込みエラー."));
-        // The save waited about three seconds; a blocked loop would not tick at all.
-        QVERIFY2(ticks >= 20, qPrintable(QStringLiteral("%1 timer ticks during the save").arg(ticks)));
+        QVERIFY2(ticks > 0, "the timer never ran, not even after the save");
+        QCOMPARE(ticksInsideTheSave, 0);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "experiment_fixture.h"
 #include "gui_test_main.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ private slots:
         else
             QVERIFY(showsComparisonSquare(form.Image2->shownImage(), comparisonSide));
         // The box gives the focus back to the window's control of before.
-        QTRY_COMPARE(QApplication::focusWidget(), form.findChild<QWidget*>(focused));
+        WAIT_COMPARE(QApplication::focusWidget(), form.findChild<QWidget*>(focused));
     }
 
     // A click on the series item that is not selected starts a trial of that series.

@@ -13,6 +13,7 @@
 #include "app/qt/glyphs.h"
 #include "gui_test_main.h"
 #include "shown_window.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -415,7 +416,7 @@ private slots:
             before.insert(child, child->geometry());
 
         form.resize(size);
-        QTRY_COMPARE(form.size(), size);
+        WAIT_COMPARE(form.size(), size);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
         for (const QScrollBar* bar : form.findChildren<QScrollBar*>())

@@ -83,7 +83,7 @@ inline void addEntries(const std::filesystem::path& root, const std::filesystem:
 {
     for (const auto& item : std::filesystem::directory_iterator(directory)) {
         const std::string path = item.path().string();
-        struct stat status {};
+        struct stat status = {};
         ::lstat(path.c_str(), &status);
         DirectoryEntry entry{"other", status.st_mode & 07777, status.st_uid, status.st_gid, {}, xattrsOf(path)};
         if (S_ISREG(status.st_mode)) {

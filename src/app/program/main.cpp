@@ -5,8 +5,10 @@
 #include <csignal>
 #include <string>
 
+#include "app/program/session_bus.h"
 #include "app/program/toolkit_name.h"
 #include "app/program/wayland_scale.h"
+#include "app/program/window_destroyed.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/fixed_look.h"
 #include "app/qt/form1.h"
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     keepPixelsUnscaled();
     cancelWaylandOutputScale();
     ignoreSignalsThatWouldEndASave();
+    startNoSessionBus();
     // The program reads no command line: the toolkit sees the program's name alone.
     std::string toolkitName = toolkitProgramName(argc > 0 ? argv[0] : nullptr);
     int toolkitArgc = 1;
@@ -61,5 +64,6 @@ int main(int argc, char** argv)
     TForm1 Form1;
     Form1.show();
     Form1.activateWindow();
+    const ProgramEndsWithWindow ending(Form1);
     return application.exec();
 }

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "export/core/file_attributes.h"
 #include "export/core/regular_file_io.h"
+#include "export/core/termination_hold.h"
 #include "export/core/unique_fd.h"
 
 namespace {
@@ -62,26 +64,40 @@ std::string procPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Whether a file system refused an unnamed file for want of them, rather than
+// for a reason that would refuse a named one too (no room, no permission).
+bool unnamedFilesUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR;  // EISDIR: a kernel that predates them
+}
+
 // A file in the target's directory that no one else can see or read while it
-// is written: unnamed, or else named at random and created 0600. A name it
-// has is removed again unless release() says it was renamed into place.
+// is written: unnamed, or where the file system has no unnamed files, named
+// at random and created 0600. While it has a name of its own, requests to end
+// the process are held, so that only a kill can leave it behind; the name is
+// removed again unless the file was renamed into place.
 class TemporaryFile {
 public:
-    static std::optional<TemporaryFile> create(int directory, bool unnamed)
+    static std::optional<TemporaryFile> create(int directory)
     {
-        if (unnamed) {
-            UniqueFd fd(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-            if (!fd)
-                return std::nullopt;
-            return TemporaryFile(directory, std::move(fd), {});
-        }
+        UniqueFd fd(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (fd)
+            return TemporaryFile(directory, std::move(fd));
+        if (!unnamedFilesUnsupported(errno))
+            return std::nullopt;
+        TemporaryFile named(directory, UniqueFd());
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             const auto name = randomName();
             if (!name)
                 return std::nullopt;
-            UniqueFd fd(::openat(directory, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-            if (fd)
-                return TemporaryFile(directory, std::move(fd), *name);
+            named.m_hold = std::make_unique<TerminationHold>();
+            named.m_fd = UniqueFd(
+                ::openat(directory, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (named.m_fd) {
+                named.m_name = *name;
+                return named;
+            }
+            named.m_hold.reset();
             if (errno != EEXIST)
                 return std::nullopt;
         }
@@ -89,7 +105,8 @@ public:
     }
 
     TemporaryFile(TemporaryFile&& other) noexcept
-        : m_directory(other.m_directory), m_fd(std::move(other.m_fd)), m_name(std::exchange(other.m_name, {}))
+        : m_directory(other.m_directory), m_fd(std::move(other.m_fd)), m_name(std::exchange(other.m_name, {})),
+          m_hold(std::move(other.m_hold))
     {
     }
     TemporaryFile& operator=(TemporaryFile&&) = delete;
@@ -101,43 +118,52 @@ public:
 
     int fd() const { return m_fd.get(); }
 
-    // A name for an unnamed file, once it is complete; a named file has one.
-    bool giveName()
+    // Gives an unnamed file a name and at once renames it over target; a named
+    // one is renamed. Nothing runs between the two calls but the test seam.
+    bool renameOver(const std::string& target, const FileWriterOptions& options)
     {
-        for (int attempt = 0; m_name.empty() && attempt < kNameAttempts; ++attempt) {
+        if (m_name.empty()) {
             const auto name = randomName();
             if (!name)
                 return false;
-            if (::linkat(AT_FDCWD, procPath(m_fd.get()).c_str(), m_directory, name->c_str(), AT_SYMLINK_FOLLOW) == 0)
-                m_name = *name;
-            else if (errno != EEXIST)
-                return false;
+            m_hold = std::make_unique<TerminationHold>();
+            if (::linkat(AT_FDCWD, procPath(m_fd.get()).c_str(), m_directory, name->c_str(), AT_SYMLINK_FOLLOW) != 0)
+                return false;  // EEXIST too: a name no one can guess was taken
+            m_name = *name;
         }
-        return !m_name.empty();
+        reachStage(options, WriteStage::TemporaryNamed);
+        if (::renameat(m_directory, m_name.c_str(), m_directory, target.c_str()) != 0)
+            return false;
+        m_name.clear();  // the name now belongs to the target
+        return true;
     }
-    const std::string& name() const { return m_name; }
-
-    // The name now belongs to the target.
-    void release() { m_name.clear(); }
 
 private:
-    TemporaryFile(int directory, UniqueFd fd, std::string name)
-        : m_directory(directory), m_fd(std::move(fd)), m_name(std::move(name))
-    {
-    }
+    TemporaryFile(int directory, UniqueFd fd) : m_directory(directory), m_fd(std::move(fd)) {}
 
     int m_directory;
     UniqueFd m_fd;
     std::string m_name;
+    std::unique_ptr<TerminationHold> m_hold;  // ends after the name is gone
 };
 
 // A file mounted over its name (a bind mount) cannot be renamed over.
 bool isMountRoot(int fd)
 {
-    struct statx info {};
+    struct statx info = {};
     if (::statx(fd, "", AT_EMPTY_PATH, 0, &info) != 0)
         return false;  // the rename will tell
     return (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+// An append-only directory (chattr +a) takes a new name but lets none be
+// replaced or removed: a temporary file named there would stay for good.
+bool letsANameBeReplaced(int directory)
+{
+    struct statx info = {};
+    if (::statx(directory, "", AT_EMPTY_PATH, 0, &info) != 0)
+        return false;
+    return (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_APPEND) == 0;
 }
 
 }  // namespace
@@ -145,13 +171,11 @@ bool isMountRoot(int fd)
 CreateResult createAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                               const FileWriterOptions& options)
 {
-    // Without an unnamed file a new file is simply created, as it would be.
-    if (!options.useUnnamedTemporary)
-        return CreateResult::NotPossible;
     const auto place = placeOf(path);
     if (!place)
         return CreateResult::NotPossible;
-    // 0666 less the umask (or the directory's default ACL), as for any new file.
+    // 0666 less the umask (or the directory's default ACL), as for any new
+    // file. Without unnamed files a new file is simply created, as it would be.
     UniqueFd file(::openat(place->directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!file)
         return CreateResult::NotPossible;
@@ -173,11 +197,11 @@ bool replaceAtomically(const std::string& path, int fd, const struct stat& statu
     if (status.st_nlink != 1 || status.st_uid != ::geteuid() || isMountRoot(fd))
         return false;
     const auto place = placeOf(path);
-    if (!place)
+    if (!place || !letsANameBeReplaced(place->directory.get()))
         return false;
     const int directory = place->directory.get();
     // The name is the file itself, not a link that led to it.
-    struct stat named {};
+    struct stat named = {};
     if (::fstatat(directory, place->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != status.st_dev ||
         named.st_ino != status.st_ino)
         return false;
@@ -185,17 +209,17 @@ bool replaceAtomically(const std::string& path, int fd, const struct stat& statu
     if (!attributes)
         return false;
 
-    auto temporary = TemporaryFile::create(directory, options.useUnnamedTemporary);
+    auto temporary = TemporaryFile::create(directory);
     if (!temporary)
         return false;
     reachStage(options, WriteStage::TemporaryCreated);
-    // The attributes after the bytes: a write clears set-id bits and capabilities.
-    if (!writeAllAt(temporary->fd(), bytes, 0) || !carryFileAttributes(temporary->fd(), *attributes) ||
+    // The attributes before the bytes, as the earlier file had them when the
+    // plain overwrite would write: the write then clears, by the kernel's own
+    // rule for this process, what it would clear there (set-id bits without
+    // CAP_FSETID, a file capability always).
+    if (!carryFileAttributes(temporary->fd(), *attributes) || !writeAllAt(temporary->fd(), bytes, 0) ||
         !flushToDisk(temporary->fd()))
         return false;
     reachStage(options, WriteStage::TemporaryComplete);
-    if (!temporary->giveName() || ::renameat(directory, temporary->name().c_str(), directory, place->name.c_str()) != 0)
-        return false;
-    temporary->release();
-    return true;
+    return temporary->renameOver(place->name, options);
 }

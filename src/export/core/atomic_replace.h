@@ -26,7 +26,9 @@ CreateResult createAtomically(const std::string& path, std::span<const std::uint
 
 // Replaces the regular file that path names and fd has open (status is its
 // fstat) when that is invisible: one link, owned by us, the name itself and
-// not a link to it, not a mount point, a directory we may write, attributes
-// the new file can carry.
+// not a link to it, not a mount point, a directory we may write that lets a
+// name be replaced, attributes the new file can carry. A temporary file is
+// named only there, at once renamed, and removed again should the rename
+// still fail.
 bool replaceAtomically(const std::string& path, int fd, const struct stat& status, std::span<const std::uint8_t> bytes,
                        const FileWriterOptions& options);

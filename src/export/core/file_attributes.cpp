@@ -74,7 +74,7 @@ bool hasName(const ExtendedAttributes& attributes, const std::string& name)
 
 std::optional<FileAttributes> readFileAttributes(int fd)
 {
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(fd, &status) != 0)
         return std::nullopt;
     auto extended = readExtendedAttributes(fd);
@@ -88,7 +88,7 @@ bool carryFileAttributes(int fd, const FileAttributes& attributes)
 {
     // The group first: a change of group may clear the set-id bits, which
     // the mode then sets again where that is allowed.
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(fd, &status) != 0)
         return false;
     if (status.st_gid != attributes.group && ::fchown(fd, static_cast<uid_t>(-1), attributes.group) != 0)

@@ -4,7 +4,11 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <optional>
+#include <thread>
 
 #include "export/core/atomic_replace.h"
 #include "export/core/regular_file_io.h"
@@ -13,76 +17,96 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kWaitSliceMs = 20;
+constexpr std::chrono::milliseconds kRetryInterval{20};
 
-// The plain overwrite's flags without O_TRUNC, and never blocking: a pipe is
-// waited for below, with a bound.
+// The plain overwrite's flags without O_TRUNC, and never blocking: a pipe
+// without a reader and a file under a lease are waited for below.
 constexpr int kOpenFlags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
 
-// Waits a slice of time, until fd (if any) may take bytes, then lets the
-// caller run.
-void waitASlice(const FileWriterOptions& options, int fd)
+bool hasType(const std::string& path, mode_t type)
 {
-    pollfd ready{fd, POLLOUT, 0};
-    ::poll(&ready, fd >= 0 ? 1 : 0, kWaitSliceMs);
-    if (options.whileWaiting)
-        options.whileWaiting();
+    struct stat status = {};
+    return ::stat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == type;
 }
 
-bool isPipe(const std::string& path)
+// How long the kernel lets the holder of a lease take before it ends the
+// lease itself (fs.lease-break-time, 45 s by default).
+std::chrono::seconds leaseBreakTime()
 {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+    std::ifstream setting("/proc/sys/fs/lease-break-time");
+    long seconds = 45;
+    setting >> seconds;
+    return std::chrono::seconds(std::max(seconds, 0L));
 }
 
 // Opens the path as the plain overwrite would, so that it succeeds and fails
-// just where that would. Where the plain open would wait for a pipe's reader
-// forever, this waits kStallLimit.
-UniqueFd openAsPlainOverwrite(const std::string& path, const FileWriterOptions& options)
+// just where that would, and waits where that would wait: for the holder of
+// a lease on the file to let it go, for as long as the kernel gives it, and
+// for a pipe's reader, though for kStallLimit only, where the plain open
+// would wait forever.
+UniqueFd openAsPlainOverwrite(const std::string& path)
 {
-    const auto deadline = Clock::now() + kStallLimit;
+    const auto start = Clock::now();
+    std::optional<Clock::time_point> leaseDeadline;
     for (;;) {
         UniqueFd fd(::open(path.c_str(), kOpenFlags, 0666));
         if (fd)
             return fd;
         if (errno == EINTR)
             continue;
-        if (errno != ENXIO || !isPipe(path) || Clock::now() >= deadline)
+        if (errno == EWOULDBLOCK && hasType(path, S_IFREG)) {
+            // Once the kernel's own time is up it has ended the lease: a file
+            // that still refuses is busy for another reason.
+            if (!leaseDeadline)
+                leaseDeadline = Clock::now() + leaseBreakTime() + std::chrono::seconds(1);
+            if (Clock::now() >= *leaseDeadline)
+                return {};
+        } else if (errno != ENXIO || !hasType(path, S_IFIFO) || Clock::now() >= start + kStallLimit) {
             return {};
-        waitASlice(options, -1);
+        }
+        std::this_thread::sleep_for(kRetryInterval);
     }
 }
 
 // A pipe or a device takes the bytes as it can; one that takes none for
 // kStallLimit fails the write.
-bool writeStream(int fd, std::span<const std::uint8_t> bytes, const FileWriterOptions& options)
+bool writeStream(int fd, std::span<const std::uint8_t> bytes)
 {
-    auto lastProgress = Clock::now();
+    auto stallDeadline = Clock::now() + kStallLimit;
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written > 0) {
             bytes = bytes.subspan(static_cast<std::size_t>(written));
-            lastProgress = Clock::now();
-        } else if (written < 0 && errno == EINTR) {
+            stallDeadline = Clock::now() + kStallLimit;
             continue;
-        } else if (written < 0 && errno == EAGAIN && Clock::now() - lastProgress < kStallLimit) {
-            waitASlice(options, fd);
-        } else {
-            return false;  // a reader gone (EPIPE), a full device, a stall
         }
+        if (written < 0 && errno == EINTR)
+            continue;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(stallDeadline - Clock::now());
+        if (written == 0 || errno != EAGAIN || left.count() <= 0)
+            return false;  // a reader gone (EPIPE), a full device, a stall
+        pollfd ready{fd, POLLOUT, 0};
+        ::poll(&ready, 1, static_cast<int>(left.count()));
     }
     return true;
 }
 
-// Room for size bytes before the first one is written; a file system that
+// Room for size bytes before the first one is written, without changing the
+// file's length: a reservation that fails part-way then leaves the earlier
+// file as it was (a plain one would have grown it, zeros after its bytes),
+// and the blocks it took beyond the end are given back. A file system that
 // cannot reserve is written without.
-bool reserve(int fd, off_t size)
+bool reserve(int fd, off_t currentSize, off_t size)
 {
     for (;;) {
-        if (::fallocate(fd, 0, 0, size) == 0)
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
             return true;
-        if (errno != EINTR)
-            return errno == EOPNOTSUPP || errno == ENOSYS;
+        if (errno == EINTR)
+            continue;
+        if (errno == EOPNOTSUPP || errno == ENOSYS)
+            return true;
+        [[maybe_unused]] const bool givenBack = ::ftruncate(fd, currentSize) == 0;
+        return false;  // the save fails, the blocks given back or not
     }
 }
 
@@ -91,7 +115,7 @@ bool reserve(int fd, off_t size)
 bool writeInPlace(int fd, const struct stat& status, std::span<const std::uint8_t> bytes)
 {
     const auto size = static_cast<off_t>(bytes.size());
-    if (!fitsFileSizeLimit(bytes.size()) || (status.st_size < size && !reserve(fd, size)))
+    if (!fitsFileSizeLimit(bytes.size()) || (status.st_size < size && !reserve(fd, status.st_size, size)))
         return false;
     return writeAllAt(fd, bytes, 0) && ::ftruncate(fd, size) == 0 && flushToDisk(fd);
 }
@@ -112,7 +136,7 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
     if (path.find('\0') != std::string::npos)
         return WriteOutcome::CannotOpen;
 
-    struct stat entry {};
+    struct stat entry = {};
     const bool absent = ::lstat(path.c_str(), &entry) != 0 && errno == ENOENT;
     if (absent) {
         switch (createAtomically(path, bytes, options)) {
@@ -125,15 +149,15 @@ WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_
         }
     }
 
-    UniqueFd file = openAsPlainOverwrite(path, options);
+    UniqueFd file = openAsPlainOverwrite(path);
     if (!file)
         return WriteOutcome::CannotOpen;
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(file.get(), &status) != 0)
         return WriteOutcome::CannotWrite;
     bool written = false;
     if (!S_ISREG(status.st_mode)) {
-        written = writeStream(file.get(), bytes, options);
+        written = writeStream(file.get(), bytes);
     } else if (absent) {
         // A file that the open has just created holds nothing to keep.
         written = writeInPlace(file.get(), status, bytes);

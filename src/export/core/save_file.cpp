@@ -11,13 +11,10 @@
 #include "export/core/file_writer.h"
 #include "export/core/save_path.h"
 
-void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory,
-                 const std::function<void()>& whileWaiting)
+void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory)
 {
     const std::vector<std::uint8_t> file = encodeBmp(raster);
-    FileWriterOptions options;
-    options.whileWaiting = whileWaiting;
-    switch (writeWholeFile(mapSavePath(typedPath, homeDirectory), file, options)) {
+    switch (writeWholeFile(mapSavePath(typedPath, homeDirectory), file)) {
     case WriteOutcome::Written:
         return;
     case WriteOutcome::CannotOpen:

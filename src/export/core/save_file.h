@@ -1,6 +1,5 @@
 #pragma once
 // Saving the test panel's picture as a BMP file at the path the user typed.
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,13 +9,12 @@
 // bytes to typedPath as save_path.h maps it, homeDirectory standing for a
 // drive path's root, through writeWholeFile (see file_writer.h for what is
 // atomic and what is written in place). The extension never changes the
-// content. whileWaiting runs every few tens of milliseconds while a pipe or a
-// device keeps the save waiting.
+// content. Nothing else runs meanwhile, not even while a pipe keeps the save
+// waiting.
 // Throws EFCreateError "ファイル %s を作成できません" with typedPath as typed
 // where the file cannot be opened for writing, EWriteError
 // "ストリームへの書き込みエラー" where the bytes are refused.
-void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory,
-                 const std::function<void()>& whileWaiting = {});
+void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory);
 
 // The user's home directory: $HOME when set and not empty, otherwise the
 // password database's entry for the user; empty when neither is known.

@@ -21,8 +21,16 @@ set_target_properties(sizematch_wayland_protocols PROPERTIES LINKER_LANGUAGE C)
 target_include_directories(sizematch_wayland_protocols PUBLIC ${xdg_output_dir})
 target_link_libraries(sizematch_wayland_protocols PUBLIC PkgConfig::WAYLAND_CLIENT)
 
-add_executable(sizematch app/program/main.cpp app/program/toolkit_name.cpp app/program/wayland_scale.cpp
-  app/program/wayland_outputs.cpp app/program/session_bus.cpp app/program/window_destroyed.cpp)
-target_link_libraries(sizematch PRIVATE sizematch_window sizematch_wayland_protocols)
+# The scale keeper changes Qt's scale factors while the program runs, which
+# only Qt's private interface can do (Debian: qt6-base-private-dev). Qt 6.4
+# and 6.8 define its target with Qt Gui's.
+find_package(Qt6 REQUIRED COMPONENTS Gui)
+if(NOT TARGET Qt6::GuiPrivate)
+  find_package(Qt6 REQUIRED COMPONENTS GuiPrivate)
+endif()
+add_executable(sizematch app/program/main.cpp app/program/scale_keeper.cpp app/program/toolkit_name.cpp
+  app/program/wayland_scale.cpp app/program/wayland_outputs.cpp app/program/session_bus.cpp
+  app/program/window_destroyed.cpp)
+target_link_libraries(sizematch PRIVATE sizematch_window sizematch_wayland_protocols Qt6::GuiPrivate)
 set_target_properties(sizematch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 include(install.cmake)

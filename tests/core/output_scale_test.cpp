@@ -1,5 +1,6 @@
-// The scale factors that cancel a Wayland compositor's output scales, and
-// Qt's choice of platform that decides whether they are set at all.
+// The scale factors that cancel a Wayland compositor's output scales, Qt's
+// choice of platform that decides whether they are set at all, and when a
+// window's scale may be cancelled while the program runs.
 #include <gtest/gtest.h>
 
 #include "app/core/output_scale.h"
@@ -72,5 +73,39 @@ INSTANTIATE_TEST_SUITE_P(
                     PlatformCase{"wayland", nullptr, nullptr, true},
                     PlatformCase{"wayland-egl", "wayland-0", nullptr, true},
                     PlatformCase{"xcb;wayland", "wayland-0", nullptr, false}));
+
+struct StepCase {
+    const char* what;
+    double windowRatio;
+    double screenScale;
+    bool justMoved;
+    WindowScaleStep expected;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ScaleStep : public testing::TestWithParam<StepCase> {};
+
+TEST_P(ScaleStep, CancelsOnlyTheScaleOfTheWindowsOwnScreen)
+{
+    const StepCase& c = GetParam();
+    EXPECT_EQ(windowScaleStep(c.windowRatio, c.screenScale, c.justMoved), c.expected);
+}
+
+// The compositor tells of a window's new output before Qt moves the window to
+// that output's screen: cancelling then would cancel the wrong output's scale.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScaleStep,
+    testing::Values(
+        StepCase{"at its screen's scale", 2, 2, false, WindowScaleStep::Cancel},
+        StepCase{"moved, at the new screen's scale", 1, 1, true, WindowScaleStep::Cancel},
+        StepCase{"at a fractional scale of the compositor's choice", 1.25, 2, false, WindowScaleStep::Cancel},
+        StepCase{"on its way from a scale-2 screen to a scale-1 output", 1, 2, false, WindowScaleStep::AwaitMove},
+        StepCase{"on its way from a scale-1 screen to a scale-2 output", 2, 1, false, WindowScaleStep::AwaitMove},
+        StepCase{"moved to a scale-1 screen, still at scale 2", 2, 1, true, WindowScaleStep::ShowAgain},
+        StepCase{"moved to a scale-2 screen, still at scale 1", 1, 2, true, WindowScaleStep::ShowAgain}));
 
 }  // namespace

@@ -126,9 +126,10 @@ class Found:
         return test + f"; comparison outline {self.outline[0]} pixels across, its lines {self.outline[1]} pixels"
 
 
-def check_panels(session, side, distance):
+def check_panels(session, side, distance, place=None):
     """Waits until both panels, of the given side, show exactly the first trial's
-    pictures, the given distance apart; returns what was found."""
+    pictures, the given distance apart (and, with place, where place(found) gives
+    no complaint); returns what was found."""
     last = ["nothing found"]
     expected = {"test": test_panel(panel=side), "comparison": comparison_panel(30, panel=side)}
 
@@ -149,6 +150,9 @@ def check_panels(session, side, distance):
         if found.comparison_at and found.comparison_at[0] - found.test_at[0] != distance:
             differences.append(f"the comparison panel stands {found.comparison_at[0] - found.test_at[0]} pixels "
                                f"right of the test panel, expected {distance}")
+        complaint = place(found) if place else None
+        if complaint:
+            differences.append(complaint)
         last[0] = f"{found}; " + "; ".join(differences) if differences else str(found)
         return found if not differences else None
 

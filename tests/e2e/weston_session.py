@@ -7,22 +7,27 @@ backend has one output only), with the pointer on the last output, where the
 compositor then opens new windows. It starts the built program there with
 nothing in the environment but what a Wayland session gives, and reads the
 compositor's outputs, side by side, through its screenshot protocol
-(weston-screenshooter, which needs --debug). Every process it starts dies with
+(weston-screenshooter, which needs --debug). With a stalled first connection,
+the socket the program is given accepts its first connection and never
+answers on it; only then does the compositor's own socket take its name, so
+that later connections reach the compositor. Every process it starts dies with
 it, as in XSession.
 """
 
 import glob
 import os
 import shutil
+import socket
 import subprocess
 import tempfile
+import threading
 
 from pictures import read_png
 from xsession import Failure, XSession, _die_with_parent, stop_processes, wait_for
 
 
 class WestonSession:
-    def __init__(self, program, outputs):
+    def __init__(self, program, outputs, stall_first_connection=False):
         """outputs: (width, height, scale) of each output, its size in the compositor's units:
         the screen has scale times as many pixels each way."""
         self.program_path = os.path.abspath(program)
@@ -31,12 +36,21 @@ class WestonSession:
         os.mkdir(self.runtime, 0o700)
         self.socket = "sizematch-wayland"
         self.env = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket}
+        self.stalled = None
+        self.stall = None
+        compositor_socket = self.socket
+        if stall_first_connection:
+            compositor_socket = "sizematch-weston"
+            self.stall = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            self.stall.bind(os.path.join(self.runtime, self.socket))
+            self.stall.listen()
+            threading.Thread(target=self._stall_first, args=(compositor_socket,), daemon=True).start()
         self.program = None
         self.compositor = None
         self.x_server = None
         self.program_log = os.path.join(self.workdir, "program.log")
         self.compositor_log = os.path.join(self.workdir, "weston.log")
-        command = ["weston", "--use-pixman", f"--socket={self.socket}", "--idle-time=0", "--debug"]
+        command = ["weston", "--use-pixman", f"--socket={compositor_socket}", "--idle-time=0", "--debug"]
         compositor_env = dict(self.env, PATH=os.environ.get("PATH", "/usr/bin:/bin"))
         if len(outputs) == 1:
             width, height, scale = outputs[0]
@@ -54,15 +68,24 @@ class WestonSession:
             self.compositor = subprocess.Popen(command, env=compositor_env, cwd=self.workdir,
                                                stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                                preexec_fn=_die_with_parent)
-        wait_for("the compositor's socket", self._socket_ready, timeout=10.0)
+        wait_for("the compositor's socket", lambda: self._socket_ready(compositor_socket), timeout=10.0)
         if self.x_server:
             # The outputs' X windows all stand at the top left, the last one on top.
             self.x_server.xdotool("mousemove", "--sync", 20, 20)
 
-    def _socket_ready(self):
+    def _socket_ready(self, name):
         if self.compositor.poll() is not None:
             raise Failure(f"weston ended with {self.compositor.returncode}:\n{self.log(self.compositor_log)}")
-        return True if os.path.exists(os.path.join(self.runtime, self.socket)) else None
+        return True if os.path.exists(os.path.join(self.runtime, name)) else None
+
+    def _stall_first(self, compositor_socket):
+        """Accepts one connection and keeps it open unanswered; then the compositor's socket takes
+        over the name."""
+        try:
+            self.stalled, _ = self.stall.accept()
+        except OSError:
+            return  # closed before anyone connected
+        os.rename(os.path.join(self.runtime, compositor_socket), os.path.join(self.runtime, self.socket))
 
     def start_program(self, desktop=None):
         """Starts the program as a Wayland desktop starts it: its session's variables and those
@@ -98,6 +121,11 @@ class WestonSession:
 
     def close(self):
         stop_processes(self.program, self.compositor)
+        if self.stall is not None:
+            self.stall.shutdown(socket.SHUT_RDWR)  # wakes the waiting accept
+            self.stall.close()
+        if self.stalled is not None:
+            self.stalled.close()
         if self.x_server:
             self.x_server.close()
         shutil.rmtree(self.workdir, ignore_errors=True)

@@ -1,6 +1,7 @@
 #include "app/core/output_scale.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -43,4 +44,11 @@ ScaleFactors cancellingFactors(const std::vector<WaylandOutput>& outputs)
         factors.perScreen += output.name + '=' + decimal(double(first) / scale);
     }
     return factors;
+}
+
+WindowScaleStep windowScaleStep(double windowRatio, double screenScale, bool justMoved)
+{
+    if (windowRatio != std::floor(windowRatio) || windowRatio == screenScale)
+        return WindowScaleStep::Cancel;
+    return justMoved ? WindowScaleStep::ShowAgain : WindowScaleStep::AwaitMove;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Which platform Qt will start on, and the scale factors that cancel the
 // output scale of a Wayland compositor, so that one raster pixel is one
-// screen pixel there too. Decided before the application object exists.
+// screen pixel there too. Decided before the application object exists;
+// while the program runs, when a window's scale may be cancelled again.
 #include <string>
 #include <vector>
 
@@ -27,3 +28,15 @@ struct ScaleFactors {
 // whose logical dpi the layout rule reads, so it stays untouched); each output
 // with another scale gets its own factor for the rest.
 ScaleFactors cancellingFactors(const std::vector<WaylandOutput>& outputs);
+
+// What the program does about a window's scale once it runs, from the ratio
+// the platform draws the window at and the whole scale of the screen Qt
+// counts the window on. The compositor's notice that a window has reached
+// another output changes the platform's ratio at once; Qt moves the window to
+// that output's screen in a later event.
+enum class WindowScaleStep {
+    Cancel,     // drawn at its screen's scale, or at a fractional scale the compositor chose
+    AwaitMove,  // drawn at another output's scale: Qt has yet to move it to that output's screen
+    ShowAgain,  // just moved, and still drawn at the scale of the output it left
+};
+WindowScaleStep windowScaleStep(double windowRatio, double screenScale, bool justMoved);

@@ -1,5 +1,9 @@
 #include "app/program/wayland_outputs.h"
 
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -67,6 +71,59 @@ void global(void* data, wl_registry* registry, std::uint32_t id, const char* int
 void globalRemove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener registryListener{global, globalRemove};
 
+void syncDone(void* data, wl_callback*, std::uint32_t)
+{
+    *static_cast<bool*>(data) = true;
+}
+const wl_callback_listener syncListener{syncDone};
+
+// wl_display_roundtrip without its unbounded wait: true once the compositor
+// has answered every request sent so far, false when it has not by the
+// deadline or the connection failed.
+bool roundtripBefore(wl_display* display, std::chrono::steady_clock::time_point deadline)
+{
+    bool done = false;
+    wl_callback* sync = wl_display_sync(display);
+    wl_callback_add_listener(sync, &syncListener, &done);
+    bool failed = false;
+    while (!done && !failed) {
+        while (wl_display_prepare_read(display) != 0) {
+            if (wl_display_dispatch_pending(display) < 0) {
+                failed = true;
+                break;
+            }
+        }
+        if (failed)
+            break;
+        if (done) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        const bool flushed = wl_display_flush(display) >= 0;
+        if (!flushed && errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            failed = true;
+            break;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            wl_display_cancel_read(display);
+            failed = true;
+            break;
+        }
+        pollfd socket{wl_display_get_fd(display), static_cast<short>(flushed ? POLLIN : POLLIN | POLLOUT), 0};
+        const int ready = poll(&socket, 1, static_cast<int>(left.count()));
+        if (ready > 0 && (socket.revents & (POLLIN | POLLERR | POLLHUP))) {
+            failed = wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0;
+        } else {
+            wl_display_cancel_read(display);
+            failed = ready < 0 && errno != EINTR;
+        }
+    }
+    wl_callback_destroy(sync);
+    return done;
+}
+
 void release(Globals& globals)
 {
     for (const auto& output : globals.outputs) {
@@ -80,22 +137,23 @@ void release(Globals& globals)
 
 }  // namespace
 
-std::optional<std::vector<WaylandOutput>> queryWaylandOutputs()
+WaylandOutputQuery queryWaylandOutputs(std::chrono::milliseconds limit)
 {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     wl_display* display = wl_display_connect(nullptr);
     if (!display)
-        return std::nullopt;
+        return {WaylandOutputQuery::NoCompositor, {}};
     Globals globals;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, &globals);
-    bool answered = wl_display_roundtrip(display) >= 0;  // the globals
+    bool answered = roundtripBefore(display, deadline);  // the globals
     if (answered && globals.outputManager) {
         for (const auto& output : globals.outputs) {
             output->xdgOutput = zxdg_output_manager_v1_get_xdg_output(globals.outputManager, output->output);
             zxdg_output_v1_add_listener(output->xdgOutput, &xdgOutputListener, output.get());
         }
     }
-    answered = answered && wl_display_roundtrip(display) >= 0;  // each output's scale and name
+    answered = answered && roundtripBefore(display, deadline);  // each output's scale and name
 
     std::vector<WaylandOutput> outputs;
     for (const auto& output : globals.outputs) {
@@ -105,8 +163,9 @@ std::optional<std::vector<WaylandOutput>> queryWaylandOutputs()
     }
     release(globals);
     wl_registry_destroy(registry);
+    const bool broken = wl_display_get_error(display) != 0;
     wl_display_disconnect(display);
     if (!answered)
-        return std::nullopt;
-    return outputs;
+        return {broken ? WaylandOutputQuery::NoCompositor : WaylandOutputQuery::NoAnswer, {}};
+    return {WaylandOutputQuery::Answered, std::move(outputs)};
 }

@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QLibraryInfo>
-#include <QTimer>
-#include <QWidget>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/core/output_scale.h"
+#include "app/program/scale_keeper.h"
 #include "app/program/wayland_outputs.h"
 
 namespace {
@@ -20,30 +20,6 @@ bool waylandPluginInstalled()
     return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
-// Qt keeps a window's size in the compositor's units when it moves to a screen
-// with another factor, which would change its size in screen pixels: a top-level
-// widget gets back the size it had, in the program's pixels, once the move is done.
-class SizeKeeper : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::ScreenChangeInternal && watched->isWidgetType()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow()) {
-                const QSize size = widget->size();
-                QTimer::singleShot(0, widget, [widget, size] { widget->resize(size); });
-            }
-        }
-        return false;
-    }
-};
-
-void keepWindowSizesAcrossScreens()
-{
-    QCoreApplication::instance()->installEventFilter(new SizeKeeper(QCoreApplication::instance()));
-}
-
 }  // namespace
 
 void cancelWaylandOutputScale()
@@ -52,15 +28,22 @@ void cancelWaylandOutputScale()
     if (!qtPrefersWayland(platform, std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE")) ||
         !waylandPluginInstalled())
         return;
-    const auto outputs = queryWaylandOutputs();
-    if (!outputs)
+    const std::chrono::seconds limit{2};
+    const WaylandOutputQuery query = queryWaylandOutputs(limit);
+    if (query.outcome == WaylandOutputQuery::NoCompositor)
         return;  // Qt will not reach a compositor either, and falls back to X11
+    if (query.outcome == WaylandOutputQuery::NoAnswer) {
+        std::fprintf(stderr,
+                     "sizematch: the Wayland compositor gave no answer within %lld s; the program starts without "
+                     "cancelling its output scale, so at a scale above 1 the panels are enlarged\n",
+                     static_cast<long long>(limit.count()));
+        return;
+    }
     if (!platform || !*platform)
         qputenv("QT_QPA_PLATFORM", "wayland");  // the compositor just asked, with no fallback elsewhere
-    const ScaleFactors factors = cancellingFactors(*outputs);
+    const ScaleFactors factors = cancellingFactors(query.outputs);
     qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(factors.global));
-    if (!factors.perScreen.empty()) {
+    if (!factors.perScreen.empty())
         qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray::fromStdString(factors.perScreen));
-        qAddPreRoutine(keepWindowSizesAcrossScreens);
-    }
+    qAddPreRoutine(keepWindowsUnscaled);
 }

@@ -25,6 +25,8 @@ bool keepsToolkitVariable(std::string_view name)
         "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION",
         "QT_WAYLAND_DISABLE_HW_INTEGRATION",
         "QT_XCB_GL_INTEGRATION",
+        // A Wayland compositor that draws no title bar: whether Qt draws one in the window.
+        "QT_WAYLAND_DISABLE_WINDOWDECORATION",
         // The keyboard and the input method.
         "QT_XKB_CONFIG_ROOT",
         "QT_IM_MODULE",

@@ -51,8 +51,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SIZEMATCH_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries it links come from dpkg-shlibdeps; the window font and the
-# Wayland platform plugin are loaded at run time, where shlibdeps sees nothing.
+# The libraries it links come from dpkg-shlibdeps; the window font, the
+# Wayland platform plugin and Qt's Japanese translation (the text fields'
+# menus) are loaded at run time, where shlibdeps sees nothing.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-horai-umefont, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-horai-umefont, qt6-wayland, qt6-translations-l10n")
 include(CPack)

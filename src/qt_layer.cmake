@@ -7,13 +7,17 @@ add_library(sizematch_window STATIC
   app/qt/application_title.cpp
   app/qt/deferred_repaint.cpp
   app/qt/event_boundary.cpp
+  app/qt/fixed_look.cpp
   app/qt/form1.cpp
   app/qt/glyphs.cpp
   app/qt/image_panel.cpp
+  app/qt/push_button.cpp
   app/qt/radio_group.cpp
   app/qt/read_integer_field.cpp
   app/qt/size_field.cpp
+  app/qt/taskbar_entry.cpp
   app/qt/text_field.cpp
+  app/qt/toolkit_texts.cpp
   app/qt/unscaled_pixels.cpp
   app/qt/window_font.cpp
   trial/qt/trial_handlers.cpp

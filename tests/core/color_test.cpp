@@ -77,25 +77,62 @@ INSTANTIATE_TEST_SUITE_P(Above24Bits, ColorResolution,
                                          ResolveCase{0x01ABCDEF, {0xEF, 0xCD, 0xAB}},
                                          ResolveCase{0x01010100, {0, 1, 1}}, ResolveCase{0x7FFFFFFF, {255, 255, 255}}));
 
-// Whatever the bits above the low byte, the low byte picks the colour: the
-// first and last entries of the table and a few between.
+// Whatever the bits above the low byte, the low byte picks the colour. Every
+// entry is written here as the desktop theme gives it, so that a slip in any
+// one of them shows.
 TEST(ColorResolution, NegativeValuesNameSystemColoursByTheirLowByte)
 {
-    const std::pair<std::uint32_t, Rgb> entries[] = {
-        {0, {200, 200, 200}},  {5, {255, 255, 255}},  {8, {0, 0, 0}},      {13, {0, 120, 215}},
-        {15, {240, 240, 240}}, {24, {255, 255, 225}}, {26, {0, 102, 204}}, {30, {240, 240, 240}},
+    const Rgb expected[kSystemColorCount] = {
+        {200, 200, 200},  // 0
+        {0, 0, 0},        // 1
+        {153, 180, 209},  // 2
+        {191, 205, 219},  // 3
+        {240, 240, 240},  // 4
+        {255, 255, 255},  // 5
+        {100, 100, 100},  // 6
+        {0, 0, 0},        // 7
+        {0, 0, 0},        // 8
+        {0, 0, 0},        // 9
+        {180, 180, 180},  // 10
+        {244, 247, 252},  // 11
+        {171, 171, 171},  // 12
+        {0, 120, 215},    // 13
+        {255, 255, 255},  // 14
+        {240, 240, 240},  // 15
+        {160, 160, 160},  // 16
+        {109, 109, 109},  // 17
+        {0, 0, 0},        // 18
+        {0, 0, 0},        // 19
+        {255, 255, 255},  // 20
+        {105, 105, 105},  // 21
+        {227, 227, 227},  // 22
+        {0, 0, 0},        // 23
+        {255, 255, 225},  // 24
+        {0, 0, 0},        // 25
+        {0, 102, 204},    // 26
+        {185, 209, 234},  // 27
+        {215, 228, 242},  // 28
+        {0, 120, 215},    // 29
+        {240, 240, 240},  // 30
     };
-    for (const auto& [index, expected] : entries) {
+    for (std::uint32_t index = 0; index < kSystemColorCount; ++index) {
         for (const std::uint32_t high : {0xFF000000u, 0x80000000u, 0xFFFFFF00u, 0x8ABCDE00u}) {
             const auto color = static_cast<TColor>(high | index);
-            EXPECT_EQ(resolveColor(color), expected) << std::hex << "TColor 0x" << static_cast<std::uint32_t>(color);
+            EXPECT_EQ(resolveColor(color), expected[index])
+                << std::hex << "TColor 0x" << static_cast<std::uint32_t>(color);
         }
     }
 }
 
+// The whole low byte is the index: 32 is not 0 again, nor 45 13.
 TEST(ColorResolution, SystemIndicesPastTheTableAreBlack)
 {
-    EXPECT_EQ(resolveColor(static_cast<TColor>(0xFF000000u | kSystemColorCount)), kBlack);
+    for (std::uint32_t index = kSystemColorCount; index <= 0xFF; ++index) {
+        for (const std::uint32_t high : {0xFF000000u, 0x80000000u}) {
+            const auto color = static_cast<TColor>(high | index);
+            EXPECT_EQ(resolveColor(color), kBlack) << std::hex << "TColor 0x" << static_cast<std::uint32_t>(color);
+        }
+    }
     EXPECT_EQ(resolveColor(-1), kBlack);  // index 255
 }
 

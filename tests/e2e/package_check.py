@@ -38,9 +38,9 @@ FILES = [
 # whatever name the release gives it (libqt6core6 on Debian 12,
 # libqt6core6t64 on Debian 13), at a version no newer than the one built with.
 LINKED = ["libQt6Widgets.so.6", "libQt6Gui.so.6", "libQt6Core.so.6", "libstdc++.so.6", "libc.so.6"]
-# What shlibdeps cannot see: the window font and the Wayland platform plugin,
-# both loaded at run time.
-RUN_TIME_DEPENDS = ["fonts-horai-umefont", "qt6-wayland"]
+# What shlibdeps cannot see: the window font, the Wayland platform plugin and
+# Qt's Japanese translation, all loaded at run time.
+RUN_TIME_DEPENDS = ["fonts-horai-umefont", "qt6-wayland", "qt6-translations-l10n"]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS"]
 LOCK = "/var/lock/sizematch-package-check.lock"
 

@@ -2,15 +2,18 @@
 """End-to-end scenarios: the built program in its own X server, driven by real
 X input and checked on the screen's pixels.
 
-    scenarios.py PROGRAM SCENARIO [TEXT_HEIGHT_PROBE]
+    scenarios.py PROGRAM SCENARIO [PROBE]
 
-TEXT_HEIGHT_PROBE, which the scenario high_dpi_screen needs, prints the window
-font's text height at a given pixel size on the display it runs on.
+PROBE is a small program of the tests/e2e folder that two scenarios need:
+text_height_probe for high_dpi_screen (it prints the window font's text height
+at a given pixel size on the display it runs on) and field_menu_probe for
+field_menu (it shows a text field's menu as the program's start-up makes it).
 
 Exit status 0: passed; 1: failed.
 """
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -19,7 +22,7 @@ import time
 
 import pictures
 from pictures import comparison_panel, outline_span, test_panel, test_panel_without_square
-from xsession import Failure, XSession, run_case, wait_for
+from xsession import Failure, XSession, run_case, stop_processes, wait_for
 
 CAPTION = "特殊実験　色の対比と大きさ（調整法）"
 TITLE = "sizematch"  # the application title: the executable's name
@@ -129,6 +132,9 @@ def startup(session):
     check((window.x, window.y, window.width, window.height) == CLIENT,
           f"client area {window.width}x{window.height} at ({window.x}, {window.y}), expected 1008x699 at (4, 12)")
     check(window.wm_class == ("sizematch", "sizematch"), f"window class {window.wm_class}")
+    # A window list shows the icon name, the application title; the title bar the caption.
+    icon_name = session.text_property(window, "_NET_WM_ICON_NAME")
+    check(icon_name == TITLE, f"icon name {icon_name!r}, expected {TITLE!r}")
     comparison = grab_panel(session, COMPARISON_PANEL)
     check(outline_span(comparison) == (185, 214), f"outline at {outline_span(comparison)}, expected (185, 214)")
 
@@ -168,6 +174,31 @@ def error_box(session):
     # The focus is back on Next trial; two Tabs reach the size field, whose Up still redraws.
     session.key("Tab", "Tab", "Up")
     expect_panel(session, COMPARISON_PANEL, comparison_panel(31), "the comparison square of side 31")
+
+
+def hidden_executable(session):
+    """The executable named ".hidden": the title, cut before the first ".", is empty, and so are the error
+    box's caption (not a name the toolkit would put in its place) and the window's icon name."""
+    hidden = os.path.join(session.workdir, ".hidden")
+    shutil.copy2(session.program_path, hidden)
+    session.program_path = hidden
+    window = start(session)
+    icon_name = session.text_property(window, "_NET_WM_ICON_NAME")
+    check(icon_name == "", f"icon name {icon_name!r}, expected an empty one")
+    session.key("shift+Tab")  # the size field -> Edit1, its text selected
+    session.type_text("abc")
+    session.key("shift+Tab", "Return")  # Edit1 -> Next trial, pressed
+
+    def other_window():
+        return next((shown for shown in session.windows() if shown.id != window.id), None)
+
+    box = wait_for("the error box", other_window)
+    for name in ("_NET_WM_NAME", "WM_NAME"):
+        caption = session.text_property(box, name)
+        check(caption == "", f"the error box's {name} is {caption!r}, expected an empty caption")
+    session.key("Return")
+    wait_for("the error box to close", lambda: True if other_window() is None else None)
+    check_still_running(session, "after the error box")
 
 
 def save(session):
@@ -311,9 +342,32 @@ def arrow_buttons_other_mouse_buttons(session):
     expect_panel(session, COMPARISON_PANEL, comparison_panel(255), "the comparison square of side 255")
 
 
+def buttons_other_mouse_buttons(session):
+    """Right and middle clicks, single and double, on the push buttons and the series items: nothing is
+    pressed and the focus stays in the size field, where the next Up steps the comparison square."""
+    start(session)
+    windows = len(session.windows())
+    controls = {"close button": (888, 628, 109, 37), "next trial": (848, 580, 153, 41),
+                "save button": (816, 592, 25, 25), "ascending series": (668, 580, 139, 18),
+                "descending series": (668, 598, 139, 18)}
+    for left, top, width, height in controls.values():
+        x, y = screen_point(left + width // 2, top + height // 2)
+        session.xdotool("mousemove", "--sync", x, y, "click", 3, "click", 2, "click", "--repeat", 2, 3,
+                        "click", "--repeat", 2, 2)
+    check_still_running(session, "after the clicks")
+    session.key("Up")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(31), "the comparison square of side 31")
+    check(len(session.windows()) == windows, f"{len(session.windows()) - windows} new windows (a menu?)")
+
+
 def typing(session):
     session.set_keyboard_layout("-layout", "us", "-variant", "intl")  # the apostrophe key is dead_acute
-    start(session)
+    # The session's compose table, as a user may set one: besides the usual sequences, the dead acute and 5
+    # commit both characters together, as an input method does for a dead key it cannot combine.
+    compose = os.path.join(session.workdir, "Compose")
+    with open(compose, "w", encoding="utf-8") as table:
+        table.write('include "%L"\n<dead_acute> <5> : "\u00b45"\n')
+    start(session, environment={"XCOMPOSEFILE": compose})
     # The size field has the focus with its 30 selected. Each refused character rings once and changes nothing.
     for keys, what in ((("dead_acute", "e"), "é composed from a dead key"), (("a",), "a letter"),
                        (("Return",), "Enter")):
@@ -328,12 +382,25 @@ def typing(session):
     expect_panel(session, COMPARISON_PANEL, comparison_panel(0), "no square after Delete emptied the field")
     session.key("4", "5")
     expect_panel(session, COMPARISON_PANEL, comparison_panel(45), "the comparison square of side 45")
-    check(session.bells.count() == 3, f"{session.bells.count()} alert sounds in all, expected 3")
+    # The committed "´5" is tested a character at a time: the acute rings once, the 5 replaces the selected 45.
+    before = session.bells.count()
+    session.key("ctrl+a", "dead_acute", "5")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(5), "the comparison square of side 5")
+    time.sleep(0.2)
+    check(session.bells.count() == before + 1, f"{session.bells.count() - before} alert sounds for the committed ´5")
+    check(session.bells.count() == 4, f"{session.bells.count()} alert sounds in all, expected 4")
+
+
+def steady_picture(session, window):
+    """The client area's picture, the size field left out: its caret blinks."""
+    picture = client_picture(session, window)
+    left, top, width, height = SIZE_FIELD
+    picture.fill(left, top, left + width, top + height, pictures.BLACK)
+    return picture
 
 
 def command_line(session):
-    reference_window = start(session)
-    reference = client_picture(session, reference_window)
+    reference = steady_picture(session, start(session))
     session.stop_program()
     # The program reads no command line: the toolkit's own options change nothing either.
     window = start(session, arguments=["-qwindowtitle", "Foo", "-qwindowgeometry", "600x400+100+100", "-reverse",
@@ -341,16 +408,71 @@ def command_line(session):
     check(session.window_titled("Foo") is None, "a window titled Foo")
     check((window.x, window.y, window.width, window.height) == CLIENT,
           f"client area {window.width}x{window.height} at ({window.x}, {window.y}), expected 1008x699 at (4, 12)")
-    picture = client_picture(session, window)
-    # The size field's caret blinks: leave the field out of the comparison.
-    for shown in (reference, picture):
-        left, top, width, height = SIZE_FIELD
-        shown.fill(left, top, left + width, top + height, pictures.BLACK)
-    difference = picture.difference(reference)
+    difference = steady_picture(session, window).difference(reference)
     check(difference is None, f"the window differs from one started without arguments: {difference}")
     session.stop_program()
     # Nor does a platform named on the command line: the window still comes on this display.
     start(session, arguments=["-platform", "offscreen"])
+
+
+# A KDE desktop's settings as its control centre writes them: a dark colour scheme, another widget style, a
+# serif font. Qt reads them on a KDE desktop unless told not to.
+KDE_GLOBALS = """[General]
+font=DejaVu Serif,14,-1,5,50,0,0,0,0,0
+widgetStyle=Windows
+
+[KDE]
+widgetStyle=Windows
+
+[Colors:Window]
+BackgroundNormal=40,40,40
+ForegroundNormal=230,230,230
+
+[Colors:Button]
+BackgroundNormal=60,20,20
+ForegroundNormal=255,255,0
+
+[Colors:View]
+BackgroundNormal=10,10,60
+ForegroundNormal=200,255,200
+"""
+
+
+def environment(session):
+    """What the desktop and the user's environment ask of the toolkit changes neither the window's look nor
+    its behaviour: each setting below, started with alone, gives the window of a plain start pixel for pixel,
+    its window class unchanged, and the program running. The user's regional settings still count."""
+    reference = steady_picture(session, start(session))
+    session.stop_program()
+    config = os.path.join(session.workdir, "config")
+    os.makedirs(config)
+    with open(os.path.join(config, "kdeglobals"), "w", encoding="utf-8") as settings:
+        settings.write(KDE_GLOBALS)
+    cases = {
+        "a style for every Qt program": {"QT_STYLE_OVERRIDE": "windows"},
+        "a KDE desktop's colours, style and font": {"XDG_CURRENT_DESKTOP": "KDE", "KDE_FULL_SESSION": "true",
+                                                   "KDE_SESSION_VERSION": "5", "XDG_CONFIG_HOME": config},
+        "Qt's warnings made fatal": {"QT_FATAL_WARNINGS": "1"},
+        "another resource name": {"RESOURCE_NAME": "other"},
+    }
+    for what, variables in cases.items():
+        try:
+            window = start(session, environment=variables)
+        except Failure as failure:
+            raise Failure(f"{what}: {failure}") from None
+        check(window.wm_class == ("sizematch", "sizematch"), f"{what}: window class {window.wm_class}")
+        difference = steady_picture(session, window).difference(reference)
+        check(difference is None, f"{what}: the window differs from a plain start: {difference}")
+        check_still_running(session, f"with {what}")
+        session.stop_program()
+    # The regional settings stay the user's: in German the size field takes a comma, and a full stop rings.
+    start(session, environment={"LC_ALL": "de_DE.UTF-8"})
+    for key, rings in (("comma", 0), ("period", 1)):
+        before = session.bells.count()
+        session.key(key)
+        time.sleep(0.3)
+        rang = session.bells.count() - before
+        check(rang == rings, f"{rang} alert sounds for the {key} in a German locale, expected {rings}")
 
 
 def scaled_environment(session):
@@ -398,6 +520,39 @@ def high_dpi_screen(session, probe):
             raise Failure(f"{failure}; last picture: {last[0]}") from None
 
 
+def field_menu(session, probe):
+    """The size field's menu, opened by a right click into its text: the toolkit's own entries in Japanese,
+    the same pixels as the probe's menu; closed, it leaves the caret where a left click put it."""
+    start(session)
+    left, top, width, height = SIZE_FIELD
+    session.click(*screen_point(left + 3, top + height // 2))  # the caret before the 30, nothing selected
+    before = {window.id for window in session.windows()}
+
+    def new_window():
+        return next((window for window in session.windows() if window.id not in before), None)
+
+    x, y = screen_point(left + 20, top + height // 2)
+    session.xdotool("mousemove", "--sync", x, y, "click", 3)
+    menu = wait_for("the field's menu", new_window)
+    shown = session.grab(menu.x, menu.y, menu.width, menu.height)
+    session.key("Escape")
+    wait_for("the menu to close", lambda: True if new_window() is None else None)
+    # Typing goes in at the caret: 1 before the 30.
+    session.key("1")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(130), "the comparison square of side 130")
+
+    shower = subprocess.Popen([probe, str(x), str(y)], env={"DISPLAY": session.display},
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        reference_menu = wait_for("the probe's menu", new_window)
+        reference = session.grab(reference_menu.x, reference_menu.y, reference_menu.width, reference_menu.height)
+    finally:
+        stop_processes(shower)
+    print(f"menu {menu.width}x{menu.height} at ({menu.x}, {menu.y})")
+    difference = shown.difference(reference)
+    check(difference is None, f"the field's menu differs from the Japanese one: {difference}")
+
+
 def file_size_limit(session):
     # Under a limit on the size of the files it writes the program shows the write error and goes on.
     # The reference: the same box for a device that takes no bytes.
@@ -430,16 +585,19 @@ def file_size_limit(session):
 
 
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
-                                     arrow_buttons_other_mouse_buttons, typing, error_box, save,
-                                     save_to_closed_pipe, save_runs_no_handler, alt_c,
-                                     command_line, scaled_environment, high_dpi_screen, file_size_limit)}
+                                     arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons, typing,
+                                     error_box, hidden_executable, save, save_to_closed_pipe, save_runs_no_handler,
+                                     alt_c, command_line, environment, scaled_environment, high_dpi_screen,
+                                     field_menu, file_size_limit)}
+# Scenarios that need a probe program.
+PROBED = {"high_dpi_screen", "field_menu"}
 # Scenarios that need a larger screen than the usual one.
 SCREENS = {"high_dpi_screen": (1920, 1200)}
 
 
 def main(argv):
-    if len(argv) not in (3, 4) or argv[2] not in SCENARIOS or (argv[2] == "high_dpi_screen") != (len(argv) == 4):
-        print(f"usage: {argv[0]} PROGRAM {{{','.join(SCENARIOS)}}} [TEXT_HEIGHT_PROBE]", file=sys.stderr)
+    if len(argv) not in (3, 4) or argv[2] not in SCENARIOS or (argv[2] in PROBED) != (len(argv) == 4):
+        print(f"usage: {argv[0]} PROGRAM {{{','.join(SCENARIOS)}}} [PROBE]", file=sys.stderr)
         return 2
     began = time.monotonic()
     # A stop from CTest's timeout still runs the clean-up below.

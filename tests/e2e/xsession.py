@@ -212,6 +212,14 @@ class XSession:
                                 number("Absolute upper-left Y"), number("Width"), number("Height")))
         return found
 
+    def text_property(self, window, name):
+        """A window's text property: its text, "" where it is set but empty, None where it is not set."""
+        shown = self.tool("xprop", "-id", window.id, "-notype", name)
+        text = re.search(rb'= "(.*)"', shown)
+        if text:
+            return codecs.escape_decode(text.group(1))[0].decode("utf-8")
+        return None if b"not found" in shown else ""
+
     def window_titled(self, title):
         for window in self.windows():
             if window.title == title:

@@ -224,6 +224,44 @@ private slots:
         QCOMPARE(form.SpinEdit1->text(), QStringLiteral("31"));
         QVERIFY(!up->isDown());
     }
+
+    // An error box that something else shows while the button is held (here
+    // a trial that fails) takes the release. The hold ends with the box: the
+    // button steps no more, and the next press holds it again.
+    void boxShownWhileHeldEndsTheHold()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        form.Edit1->setText(QStringLiteral("abc"));
+        SpinArrowButton* up = form.SpinEdit1->upButton();
+        const QPoint onUp = up->mapTo(&form, up->rect().center());
+        int boxes = 0;
+        QTimer releaseOverTheBox;
+        releaseOverTheBox.setInterval(10);
+        connect(&releaseOverTheBox, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            ++boxes;
+            QTest::mouseRelease(box->windowHandle(), Qt::LeftButton, {}, box->rect().center());
+            box->button(QMessageBox::Ok)->click();
+        });
+        releaseOverTheBox.start();
+
+        QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, onUp);
+        QVERIFY(up->isDown());
+        form.Button1->click();
+        QCOMPARE(boxes, 1);
+        QVERIFY(!up->isDown());
+        runFor(600);  // past the first repeat
+        QCOMPARE(stepsTaken(form), 0);
+
+        QTest::mousePress(form.windowHandle(), Qt::LeftButton, {}, onUp);
+        QVERIFY(up->isDown());
+        QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, onUp);
+        QVERIFY(!up->isDown());
+        QVERIFY(stepsTaken(form) >= 1);
+    }
 };
 
 SIZEMATCH_GUI_TEST_MAIN(AutoRepeatTest)

@@ -246,11 +246,15 @@ private slots:
         row("commit of three digits", {{"", "300"}}, "C3 C30 C255 C255", "255");
         row("digits composed, then committed", {{"1", ""}, {"12", ""}, {"", "12"}}, "C1 C12", "12");
         row("commit of a minus sign", {{"", "-"}}, "C0", "-");
-        // A commit holding a refused character is refused whole; a composition leaves no trace.
+        // Each committed character is tested: a refused one is dropped, the others go in. A commit
+        // refused whole, and a composition, leave no trace.
         row("dead key's é refused", {{"", "é"}}, "", "30");
         row("full-width digits composed and refused", {{"３", ""}, {"３０", ""}, {"", "３０"}}, "", "30");
-        row("digit and letter refused together", {{"", "3a"}}, "", "30");
+        row("dead acute given up, then 5", {{"´", ""}, {"", "´5"}}, "C5", "5");
+        row("digit kept, letter dropped", {{"", "3a"}}, "C3", "3");
+        row("letters around digits dropped", {{"", "a3b4"}}, "C3 C34", "34");
         row("character beyond 16 bits refused", {{"", "\U0001F600"}}, "", "30");
+        row("digit after a character beyond 16 bits", {{"", "\U0001F6007"}}, "C7", "7");
         row("composition given up", {{"ｋ", ""}, {"", ""}}, "", "30");
     }
 

@@ -274,9 +274,18 @@ private slots:
         QCOMPARE(boxes.boxes().size(), 0u);
     }
 
-    // The new series stays selected although its trial failed.
+    void seriesSwitchWithBadStartField_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("click") << false;
+        QTest::newRow("arrow key") << true;
+    }
+
+    // The new series stays selected although its trial failed, and its item
+    // keeps the focus: the next arrow key chooses the other series again.
     void seriesSwitchWithBadStartField()
     {
+        QFETCH(bool, byKey);
         TForm1 form;
         DrawingLog log(form);
         ErrorBoxWatcher boxes;
@@ -284,12 +293,25 @@ private slots:
         form.Edit13->setText(QStringLiteral("上"));
         log.clear();
 
-        QTest::mouseClick(form.RadioGroup1->item(1), Qt::LeftButton);
+        if (byKey) {
+            form.RadioGroup1->item(0)->setFocus(Qt::TabFocusReason);
+            typeKey(form, Qt::Key_Down);
+        } else {
+            QTest::mouseClick(form.RadioGroup1->item(1), Qt::LeftButton);
+        }
 
         QCOMPARE(boxes.texts(), QStringList{notAnIntegerBoxText(QStringLiteral("上"))});
         QCOMPARE(form.RadioGroup1->ItemIndex(), 1);
         QCOMPARE(log.drawings(), QString());
         QCOMPARE(form.SpinEdit1->text(), QStringLiteral("30"));
+        // The box gives the focus back once the window is active again.
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.RadioGroup1->item(1); }));
+
+        typeKey(form, Qt::Key_Down);
+        QCOMPARE(form.RadioGroup1->ItemIndex(), 0);
+        QCOMPARE(log.drawings(), QStringLiteral("T C30"));  // the size field holds 30 already
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        QCOMPARE(boxes.boxes().size(), 1u);
     }
 };
 

@@ -114,10 +114,10 @@ private slots:
         row("Edit13", "TEdit", {312, 624, 57, 27}, "120", 19, kBlue);
         row("RadioGroup1", "TRadioGroup", {660, 560, 149, 61}, "比較刺激の提示", 19, kBlack);
         // Buttons, the file-name field and the notice.
-        row("Button1", "QPushButton", {848, 580, 153, 41}, "次の試行", 27, kBlack);
-        row("Button3", "QPushButton", {816, 592, 25, 25}, "テスト刺激を保存", 11, kBlack);
-        row("BitBtn1", "QPushButton", {888, 628, 109, 37}, "閉じる(&C)", 19, kBlack);
-        row("Button2", "QPushButton", {624, 340, 173, 41}, "比較刺激図形描画", 19, kBlack, false);
+        row("Button1", "TButton", {848, 580, 153, 41}, "次の試行", 27, kBlack);
+        row("Button3", "TButton", {816, 592, 25, 25}, "テスト刺激を保存", 11, kBlack);
+        row("BitBtn1", "TButton", {888, 628, 109, 37}, "閉じる(&C)", 19, kBlack);
+        row("Button2", "TButton", {624, 340, 173, 41}, "比較刺激図形描画", 19, kBlack, false);
         row("Label28", "QLabel", {680, 624, 154, 19}, "保存先とファイル名", 19, kBlack);
         row("Edit3", "TEdit", {680, 644, 201, 27}, "c:\\stimulus.bmp", 19, kBlack);
         row("Label32", "QLabel", {680, 676, 251, 19}, "データの保存機能はありません", 19, kTeal);

@@ -3,13 +3,17 @@
 // The program reads no command line, configuration or environment of its own.
 #include <QApplication>
 #include <csignal>
+#include <string>
 
 #include "app/program/session_bus.h"
+#include "app/program/toolkit_name.h"
 #include "app/program/wayland_scale.h"
 #include "app/program/window_destroyed.h"
 #include "app/qt/application_title.h"
 #include "app/qt/event_boundary.h"
+#include "app/qt/fixed_look.h"
 #include "app/qt/form1.h"
+#include "app/qt/toolkit_texts.h"
 #include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
@@ -43,16 +47,19 @@ public:
 
 int main(int argc, char** argv)
 {
+    keepLookFromEnvironment();  // first: the settings below set toolkit variables of their own
     keepPixelsUnscaled();
     cancelWaylandOutputScale();
     ignoreSignalsThatWouldEndASave();
     startNoSessionBus();
     // The program reads no command line: the toolkit sees the program's name alone.
-    char unnamed[] = "sizematch";
+    std::string toolkitName = toolkitProgramName(argc > 0 ? argv[0] : nullptr);
     int toolkitArgc = 1;
-    char* toolkitArgv[] = {argc > 0 && argv[0] ? argv[0] : unnamed, nullptr};
+    char* toolkitArgv[] = {toolkitName.data(), nullptr};
     Application application(toolkitArgc, toolkitArgv);
     application.setQuitOnLastWindowClosed(false);  // the window's close ends the program
+    fixLook();
+    installJapaneseToolkitTexts();
     installWindowFontSubstitute();
     ApplicationTitle();
 

@@ -10,6 +10,7 @@
 #include "app/qt/event_boundary.h"
 #include "app/qt/glyphs.h"
 #include "app/qt/read_integer_field.h"
+#include "app/qt/taskbar_entry.h"
 #include "app/qt/window_font.h"
 #include "stimulus/core/color.h"
 
@@ -31,6 +32,7 @@ TForm1::TForm1()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("特殊実験　色の対比と大きさ（調整法）"));
     setWindowIcon(programIcon());
+    nameTaskbarEntry(*this);
     setFont(windowFont(kWindowFontPixels));
     QPalette background = palette();
     background.setColor(QPalette::Window, toQColor(clBtnFace));
@@ -92,16 +94,16 @@ TEdit* TForm1::edit(NumericField field, int left, int top)
 void TForm1::buildControls()
 {
     Image1 = place(new ImagePanel(this), "Image1", QRect(88, 56, 400, 400));
-    BitBtn1 = place(new QPushButton(QStringLiteral("閉じる(&C)"), this), "BitBtn1", QRect(888, 628, 109, 37));
+    BitBtn1 = place(new TButton(QStringLiteral("閉じる(&C)"), this), "BitBtn1", QRect(888, 628, 109, 37));
     BitBtn1->setIcon(QIcon(closeGlyph()));
     BitBtn1->setIconSize(QSize(18, 18));
-    Button1 = place(new QPushButton(QStringLiteral("次の試行"), this), "Button1", QRect(848, 580, 153, 41), 27,
+    Button1 = place(new TButton(QStringLiteral("次の試行"), this), "Button1", QRect(848, 580, 153, 41), 27,
                     toQColor(clBlack));
     Edit1 = edit(NumericField::Edit1, 148, 656);
     Label4 = label("Label4", 216, 660, "pixels");
     Label18 = label("Label18", 28, 660, "正方形の一辺");
     Image2 = place(new ImagePanel(this), "Image2", QRect(512, 56, 400, 400));
-    Button2 = place(new QPushButton(QStringLiteral("比較刺激図形描画"), this), "Button2", QRect(624, 340, 173, 41));
+    Button2 = place(new TButton(QStringLiteral("比較刺激図形描画"), this), "Button2", QRect(624, 340, 173, 41));
     Button2->setVisible(false);
     Button2->setFocusPolicy(Qt::NoFocus);
     SpinEdit1 = place(new TSpinEdit(this), "SpinEdit1", QRect(524, 600, 73, 37), 27, toQColor(clRed));
@@ -110,7 +112,7 @@ void TForm1::buildControls()
     Label25 = label("Label25", 604, 608, "階調目");
     Label26 = label("Label26", 248, 516, "テスト刺激");
     Label27 = label("Label27", 660, 516, "比較刺激");
-    Button3 = place(new QPushButton(QStringLiteral("テスト刺激を保存"), this), "Button3", QRect(816, 592, 25, 25), 11,
+    Button3 = place(new TButton(QStringLiteral("テスト刺激を保存"), this), "Button3", QRect(816, 592, 25, 25), 11,
                     toQColor(clWindowText));
     Edit3 = edit("Edit3", 680, 644, 201, "c:\\stimulus.bmp", false);
     Label28 = label("Label28", 680, 624, "保存先とファイル名");
@@ -137,9 +139,6 @@ void TForm1::buildControls()
     Label6 = label("Label6", 164, 544, "R");
     Label8 = label("Label8", 220, 544, "G");
     Label9 = label("Label9", 280, 544, "B");
-
-    for (QPushButton* button : {BitBtn1, Button1, Button2, Button3})
-        button->setAutoDefault(true);  // Enter presses the focused button, and only that one
 }
 
 void TForm1::setTabSequence()

@@ -9,12 +9,12 @@
 //                                 Button2Click, SpinEdit1Change
 //   export/qt/button3_click.cpp   Button3Click
 #include <QLabel>
-#include <QPushButton>
 #include <QWidget>
 #include <array>
 #include <vector>
 
 #include "app/qt/image_panel.h"
+#include "app/qt/push_button.h"
 #include "app/qt/radio_group.h"
 #include "app/qt/size_field.h"
 #include "app/qt/text_field.h"
@@ -28,19 +28,19 @@ public:
     TForm1();
 
     ImagePanel* Image1;
-    QPushButton* BitBtn1;
-    QPushButton* Button1;
+    TButton* BitBtn1;
+    TButton* Button1;
     TEdit* Edit1;
     QLabel* Label4;
     QLabel* Label18;
     ImagePanel* Image2;
-    QPushButton* Button2;
+    TButton* Button2;
     TSpinEdit* SpinEdit1;
     QLabel* Label5;
     QLabel* Label25;
     QLabel* Label26;
     QLabel* Label27;
-    QPushButton* Button3;
+    TButton* Button3;
     TEdit* Edit3;
     QLabel* Label28;
     QLabel* Label29;

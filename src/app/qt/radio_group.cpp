@@ -7,12 +7,24 @@
 #include <qdrawutil.h>
 
 #include "app/qt/event_boundary.h"
+#include "app/qt/left_button_focus.h"
+
+bool SeriesItem::hitButton(const QPoint& position) const
+{
+    return rect().contains(position);
+}
+
+void SeriesItem::mousePressEvent(QMouseEvent* event)
+{
+    takeFocusFromLeftButton(*this, *event);
+    QRadioButton::mousePressEvent(event);
+}
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent) : QGroupBox(caption, parent)
 {
     setFocusPolicy(Qt::NoFocus);
     for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], this);
+        auto* button = new SeriesItem(items[i], this);
         button->installEventFilter(this);
         // clicked comes for every click; only a move to a new item is a selection.
         connect(button, &QAbstractButton::toggled, this, [this](bool checked) {
@@ -73,13 +85,14 @@ void TRadioGroup::paintEvent(QPaintEvent*)
 
 void TRadioGroup::updateTabStops()
 {
-    for (QRadioButton* button : m_items)
-        button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    // The mouse gives the focus through SeriesItem itself, the left button only.
+    for (SeriesItem* button : m_items)
+        button->setFocusPolicy(button->isChecked() ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void TRadioGroup::selectByUser(int index)
 {
-    QRadioButton* target = item(index);
+    SeriesItem* target = item(index);
     target->setFocus(Qt::TabFocusReason);
     target->setChecked(true);
 }

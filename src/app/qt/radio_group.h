@@ -1,12 +1,25 @@
 #pragma once
 // The series box: a framed group of radio buttons in one column, its caption
-// drawn in the frame's top line. Only the selected item is a tab stop; any arrow key on an item selects the other
-// one. OnClick runs when the selection moves to another item by the user,
-// never for a click on the selected item.
+// drawn in the frame's top line. Only the selected item is a tab stop; any
+// arrow key on an item selects the other one. OnClick runs when the selection
+// moves to another item by the user, never for a click on the selected item.
 #include <QGroupBox>
 #include <QRadioButton>
 #include <functional>
 #include <vector>
+
+// An item of the series box. A left click anywhere on its row works it, not
+// only on its mark and caption; it takes the focus from the left mouse button
+// only (left_button_focus.h).
+class SeriesItem : public QRadioButton {
+    Q_OBJECT
+public:
+    SeriesItem(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {}
+
+protected:
+    bool hitButton(const QPoint& position) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
 
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
@@ -16,7 +29,7 @@ public:
     int ItemIndex() const;
     // Selects an item without raising OnClick, as the window does while it is built.
     void setItemIndex(int index);
-    QRadioButton* item(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
+    SeriesItem* item(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
     int count() const { return static_cast<int>(m_items.size()); }
 
     // Lays the items out for the given text height of the window font.
@@ -32,5 +45,5 @@ private:
     void selectByUser(int index);
     void updateTabStops();
 
-    std::vector<QRadioButton*> m_items;
+    std::vector<SeriesItem*> m_items;
 };

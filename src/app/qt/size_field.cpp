@@ -50,7 +50,7 @@ void SpinArrowButton::mousePressEvent(QMouseEvent* event)
     // Every button's press ends here, so none reaches the field underneath
     // (a middle click would paste there, a right click open its menu).
     event->accept();
-    if (event->button() != Qt::LeftButton || m_held)
+    if (event->button() != Qt::LeftButton)
         return;
     m_held = true;
     setDown(true);
@@ -81,6 +81,15 @@ void SpinArrowButton::hideEvent(QHideEvent* event)
 {
     letGo();
     QAbstractButton::hideEvent(event);
+}
+
+bool SpinArrowButton::event(QEvent* event)
+{
+    // A modal box over the window (an error box, whatever showed it) takes
+    // the mouse: the release goes to the box, so the hold ends here.
+    if (event->type() == QEvent::WindowBlocked)
+        letGo();
+    return QAbstractButton::event(event);
 }
 
 void SpinArrowButton::repeatStep()
@@ -207,7 +216,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (typesText(*event) && !acceptsText(event->text())) {
-        QApplication::beep();
+        typeEachCharacter(event->text(), 0, 0);
         event->accept();
         return;
     }
@@ -219,14 +228,9 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
     // A composition in progress (a dead key waiting for its letter, an input
     // method's pre-edit text) stays out of the field: it would replace the
     // selected text before a single character had been tested. Only the
-    // committed text is typed, one character at a time, each tested as a key's;
-    // a commit holding a refused character is refused whole and leaves no trace.
+    // committed text is typed, one character at a time.
     event->accept();
     const QString committed = event->commitString();
-    if (!acceptsText(committed)) {
-        QApplication::beep();
-        return;
-    }
     if (committed.isEmpty()) {
         if (event->replacementLength() > 0) {  // the input method deletes text around the caret
             QInputMethodEvent deletion;
@@ -235,11 +239,19 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
         }
         return;
     }
+    typeEachCharacter(committed, event->replacementStart(), event->replacementLength());
+}
+
+void TSpinEdit::typeEachCharacter(const QString& text, int replacementStart, int replacementLength)
+{
     bool first = true;
-    for (const char32_t c : committed.toUcs4()) {
+    for (const char32_t c : text.toUcs4()) {
+        if (!acceptsCharacter(c)) {
+            QApplication::beep();
+            continue;
+        }
         QInputMethodEvent typed;
-        typed.setCommitString(QString::fromUcs4(&c, 1), first ? event->replacementStart() : 0,
-                              first ? event->replacementLength() : 0);
+        typed.setCommitString(QString::fromUcs4(&c, 1), first ? replacementStart : 0, first ? replacementLength : 0);
         first = false;
         TEdit::inputMethodEvent(&typed);
     }

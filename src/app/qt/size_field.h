@@ -13,7 +13,8 @@
 // takes (a key, a dead key's composition, an input method's committed text):
 // only digits, "+", "-", the locale's decimal separator and control
 // characters other than carriage return pass. A refused character is dropped
-// with the alert sound and changes nothing. Pasted text is not tested.
+// with the alert sound; the others of the same text go in. Pasted text is not
+// tested.
 #include <QAbstractButton>
 #include <QTimer>
 #include <cstdint>
@@ -25,8 +26,9 @@
 // A press shows it pressed; releasing over it steps once. While it is held,
 // it steps 400 ms after the press and then every 100 ms, each time only while
 // the pointer is over it: moving off suspends the steps, moving back resumes
-// them at the next 100 ms tick. The right and middle buttons do nothing, and
-// the button never takes the keyboard focus. Each step is one clicked().
+// them at the next 100 ms tick. A modal box over the window ends the hold, as
+// the release then goes to the box. The right and middle buttons do nothing,
+// and the button never takes the keyboard focus. Each step is one clicked().
 class SpinArrowButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -42,6 +44,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void repeatStep();
@@ -82,6 +85,11 @@ private:
     void raiseChange();
     static bool acceptsCharacter(char32_t c);
     static bool acceptsText(const QString& text);
+    // Types the characters of a text one at a time, each tested: a refused one
+    // is dropped with the alert sound, the others go in, each a change of its
+    // own. The first that goes in takes the replacement of text around the
+    // caret along; a text with none accepted changes nothing.
+    void typeEachCharacter(const QString& text, int replacementStart, int replacementLength);
 
     SpinArrowButton* m_up;
     SpinArrowButton* m_down;

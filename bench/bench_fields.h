@@ -2,7 +2,7 @@
 // Stimulus fields for the benchmarks: the window's default texts, read
 // through the real integer syntax, as the window's fields are.
 #include "app/core/integer_text.h"
-#include "app/core/numeric_fields.h"
+#include "shared/core/numeric_fields.h"
 #include "stimulus/core/drawings.h"
 
 class BenchFields : public StimulusFields {

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/errors.h"
 #include "app/core/integer_text.h"
+#include "shared/core/errors.h"
 
 namespace {
 

@@ -4,6 +4,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets)
 set(CMAKE_AUTOMOC ON)
 
 add_library(sizematch_window STATIC
+  app/qt/application_title.cpp
   app/qt/deferred_repaint.cpp
   app/qt/event_boundary.cpp
   app/qt/fixed_look.cpp
@@ -17,6 +18,7 @@ add_library(sizematch_window STATIC
   app/qt/taskbar_entry.cpp
   app/qt/text_field.cpp
   app/qt/toolkit_texts.cpp
+  app/qt/unscaled_pixels.cpp
   app/qt/window_font.cpp
   trial/qt/trial_handlers.cpp
   export/qt/button3_click.cpp

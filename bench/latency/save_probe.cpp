@@ -17,9 +17,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/core/errors.h"
 #include "app/qt/form1.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
+#include "shared/core/errors.h"
 
 namespace {
 

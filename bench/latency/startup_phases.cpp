@@ -11,8 +11,9 @@
 
 #include <cstdio>
 
-#include "app/qt/event_boundary.h"
+#include "app/qt/application_title.h"
 #include "app/qt/form1.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/errors.h"
 #include "fake_fields.h"
 #include "raster_expect.h"
+#include "shared/core/errors.h"
 #include "stimulus/core/drawings.h"
 
 namespace {

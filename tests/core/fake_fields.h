@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/core/integer_text.h"
-#include "app/core/numeric_fields.h"
+#include "shared/core/numeric_fields.h"
 #include "stimulus/core/drawings.h"
 
 class FakeFields : public StimulusFields {

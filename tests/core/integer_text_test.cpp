@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/errors.h"
 #include "app/core/integer_text.h"
+#include "shared/core/errors.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/messages.h"
+#include "shared/core/messages.h"
 
 namespace {
 

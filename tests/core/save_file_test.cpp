@@ -23,9 +23,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/errors.h"
 #include "directory_snapshot.h"
 #include "export/core/bmp.h"
+#include "shared/core/errors.h"
 #include "stimulus/core/panel.h"
 
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 #include "app/qt/fixed_look.h"
 #include "app/qt/text_field.h"
 #include "app/qt/toolkit_texts.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 
 #include "app/qt/fixed_look.h"
 #include "app/qt/toolkit_texts.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
 #define SIZEMATCH_GUI_TEST_MAIN(TestClass)                                                                             \

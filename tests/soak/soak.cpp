@@ -19,9 +19,10 @@
 #include <random>
 #include <string>
 
-#include "app/core/errors.h"
 #include "app/qt/form1.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
+#include "shared/core/errors.h"
 #include "stimulus/core/rounding.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/core/integer_text.h"
 
-#include "app/core/errors.h"
-#include "app/core/messages.h"
+#include "shared/core/errors.h"
+#include "shared/core/messages.h"
 
 namespace {
 

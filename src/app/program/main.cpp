@@ -9,10 +9,12 @@
 #include "app/program/toolkit_name.h"
 #include "app/program/wayland_scale.h"
 #include "app/program/window_destroyed.h"
+#include "app/qt/application_title.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/fixed_look.h"
 #include "app/qt/form1.h"
 #include "app/qt/toolkit_texts.h"
+#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
 namespace {

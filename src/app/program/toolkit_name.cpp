@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/core/messages.h"
+#include "shared/core/messages.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "app/core/errors.h"
-#include "app/core/messages.h"
+#include "app/qt/application_title.h"
+#include "shared/core/errors.h"
+#include "shared/core/messages.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ void releaseMouseCapture()
 }
 
 }  // namespace
-
-const QString& ApplicationTitle()
-{
-    static const QString title =
-        QString::fromStdString(applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
-    return title;
-}
 
 void ShowErrorBox(const std::string& message)
 {

@@ -2,7 +2,6 @@
 // The one place where the program's errors end: every event the toolkit
 // delivers to a handler goes through deliverEvent, which shows an error in
 // the error box and lets the event loop go on. Nothing is rolled back.
-#include <QString>
 #include <functional>
 #include <string>
 
@@ -13,6 +12,3 @@ void deliverEvent(const std::function<void()>& handler) noexcept;
 // OK button, and the message with its full stop. A held button (an arrow of
 // the size field) is released first so that it stops repeating.
 void ShowErrorBox(const std::string& message);
-
-// The application title, derived once from the executable's file name.
-const QString& ApplicationTitle();

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
-#include <stdexcept>
 
 #include "app/core/layout_scaling.h"
 #include "app/qt/event_boundary.h"
@@ -87,7 +86,9 @@ TEdit* TForm1::edit(const char* name, int left, int top, int width, const char* 
 
 TEdit* TForm1::edit(NumericField field, int left, int top)
 {
-    return edit(fieldName(field), left, top, 57, defaultText(field));
+    TEdit*& control = m_numericFields.at(static_cast<std::size_t>(field));
+    control = edit(fieldName(field), left, top, 57, defaultText(field));
+    return control;
 }
 
 void TForm1::buildControls()
@@ -259,29 +260,8 @@ std::int32_t TForm1::integerIn(NumericField field)
 
 TEdit* TForm1::control(NumericField field) const
 {
-    switch (field) {
-    case NumericField::Edit1:
-        return Edit1;
-    case NumericField::Edit2:
-        return Edit2;
-    case NumericField::Edit4:
-        return Edit4;
-    case NumericField::Edit5:
-        return Edit5;
-    case NumericField::Edit6:
-        return Edit6;
-    case NumericField::Edit7:
-        return Edit7;
-    case NumericField::Edit8:
-        return Edit8;
-    case NumericField::Edit9:
-        return Edit9;
-    case NumericField::Edit10:
-        return Edit10;
-    case NumericField::Edit13:
-        return Edit13;
-    }
-    throw std::invalid_argument("no numeric field of that value");  // only a value cast from outside the enumeration
+    // at() throws for a value cast from outside the enumeration.
+    return m_numericFields.at(static_cast<std::size_t>(field));
 }
 
 std::int32_t TForm1::sizeValue()

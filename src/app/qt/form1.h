@@ -10,6 +10,7 @@
 //   export/qt/button3_click.cpp   Button3Click
 #include <QLabel>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 #include "app/qt/image_panel.h"
@@ -74,7 +75,8 @@ public:
     // window is active, otherwise as soon as it becomes active.
     void setActiveControl(QWidget* control);
 
-    // The window font's text height that the layout was scaled for.
+    // The window font's text height that the layout was scaled for. For the
+    // scaling tests; the program itself never asks for it.
     int layoutTextHeight() const { return m_textHeight; }
 
 protected:
@@ -104,9 +106,12 @@ private:
     T* place(T* control, const char* name, QRect designed, int fontPixels = 0, QColor fontColor = {});
     QLabel* label(const char* name, int left, int top, const char* text, int fontPixels = 0, QColor colour = {});
     TEdit* edit(const char* name, int left, int top, int width, const char* text, bool blue = true);
-    // A numeric field with its name and default text, 57 wide, in blue.
+    // A numeric field with its name and default text, 57 wide, in blue; it
+    // becomes the field's control.
     TEdit* edit(NumericField field, int left, int top);
 
     std::vector<Placement> m_placements;
+    // The numeric fields' controls, indexed as kNumericFields.
+    std::array<TEdit*, kNumericFields.size()> m_numericFields{};
     int m_textHeight = 19;
 };

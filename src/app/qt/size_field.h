@@ -68,6 +68,8 @@ public:
     // The change handler, called with the field's text already changed.
     std::function<void()> OnChange;
 
+    // For the tests, which press and hold the arrow buttons; the program
+    // itself never asks for them.
     SpinArrowButton* upButton() const { return m_up; }
     SpinArrowButton* downButton() const { return m_down; }
 

@@ -2,7 +2,7 @@
 
 #include <QGuiApplication>
 
-#include "app/qt/event_boundary.h"
+#include "app/qt/application_title.h"
 
 void nameTaskbarEntry(QWidget& window)
 {

@@ -1,6 +1,5 @@
 #include "app/qt/window_font.h"
 
-#include <QByteArray>
 #include <QStringList>
 
 QFont windowFont(int pixels)
@@ -8,13 +7,6 @@ QFont windowFont(int pixels)
     QFont font(kWindowFontFace);
     font.setPixelSize(pixels);
     return font;
-}
-
-void keepPixelsUnscaled()
-{
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_SCALE_FACTOR", "1");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
 void installWindowFontSubstitute()

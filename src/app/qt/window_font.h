@@ -9,10 +9,6 @@ inline constexpr int kWindowFontPixels = 19;
 // The window's face at the given pixel height.
 QFont windowFont(int pixels);
 
-// Before the application object exists: one raster pixel is one screen pixel
-// whatever scale factor the desktop or the user's environment asks for.
-void keepPixelsUnscaled();
-
 // After the application object exists: the face the window asks for is
 // served by a gothic with the same metrics when the face itself is missing.
 void installWindowFontSubstitute();

@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
-#include "app/core/errors.h"
-#include "app/core/messages.h"
 #include "export/core/bmp.h"
 #include "export/core/file_writer.h"
 #include "export/core/save_path.h"
+#include "shared/core/errors.h"
+#include "shared/core/messages.h"
 
 void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory)
 {

@@ -2,16 +2,32 @@
 
 #include "stimulus/core/rounding.h"
 
+namespace {
+
+// The colour of three fields read in the order red, green, blue.
+TColor colourOfFields(StimulusFields& fields, NumericField red, NumericField green, NumericField blue)
+{
+    const std::int32_t r = fields.integerIn(red);
+    const std::int32_t g = fields.integerIn(green);
+    const std::int32_t b = fields.integerIn(blue);
+    return RgbToColor(r, g, b);
+}
+
+// The square's far edge, offset + side. For every 32-bit side the true value
+// fits, but the compiler cannot know that, so the sum wraps in unsigned
+// arithmetic.
+std::int32_t squareEnd(std::int32_t offset, std::int32_t side)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) + static_cast<std::uint32_t>(side));
+}
+
+}  // namespace
+
 void DrawTestStimulus(TImage& panel, StimulusFields& fields)
 {
     TCanvas& canvas = panel.Canvas();
     canvas.Pen.Color = clBlack;
-    {
-        const std::int32_t r = fields.integerIn(NumericField::Edit2);
-        const std::int32_t g = fields.integerIn(NumericField::Edit7);
-        const std::int32_t b = fields.integerIn(NumericField::Edit9);
-        canvas.Brush.Color = RgbToColor(r, g, b);
-    }
+    canvas.Brush.Color = colourOfFields(fields, NumericField::Edit2, NumericField::Edit7, NumericField::Edit9);
     // The background always gets the solid black frame, so the picture never
     // depends on earlier trials.
     canvas.Pen.Style = psSolid;
@@ -19,16 +35,9 @@ void DrawTestStimulus(TImage& panel, StimulusFields& fields)
 
     const std::int32_t side = fields.integerIn(NumericField::Edit1);
     const std::int32_t offset = centredSquareOffset(side);
-    {
-        const std::int32_t r = fields.integerIn(NumericField::Edit5);
-        const std::int32_t g = fields.integerIn(NumericField::Edit8);
-        const std::int32_t b = fields.integerIn(NumericField::Edit10);
-        canvas.Brush.Color = RgbToColor(r, g, b);
-    }
+    canvas.Brush.Color = colourOfFields(fields, NumericField::Edit5, NumericField::Edit8, NumericField::Edit10);
     canvas.Pen.Style = psClear;
-    // Wrapping sums: for every 32-bit side the true value fits, but the
-    // compiler cannot know that, so add in unsigned arithmetic.
-    const auto end = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) + static_cast<std::uint32_t>(side));
+    const std::int32_t end = squareEnd(offset, side);
     canvas.Rectangle(offset, offset, end, end);
 
     panel.ConvertTo24Bits();
@@ -46,6 +55,6 @@ void DrawComparisonStimulus(TImage& panel, StimulusFields& fields)
     canvas.Brush.Color = clWhite;
     canvas.Pen.Style = psSolid;
     canvas.Pen.Color = clBlack;
-    const auto end = static_cast<std::int32_t>(static_cast<std::uint32_t>(offset) + static_cast<std::uint32_t>(side));
+    const std::int32_t end = squareEnd(offset, side);
     canvas.Rectangle(offset, offset, end, end);
 }

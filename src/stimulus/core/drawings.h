@@ -4,7 +4,7 @@
 // integer, leaving on the panel what it has drawn so far.
 #include <cstdint>
 
-#include "app/core/numeric_fields.h"
+#include "shared/core/numeric_fields.h"
 #include "stimulus/core/panel.h"
 
 class StimulusFields {

@@ -66,7 +66,9 @@ public:
     // Called each time the panel is marked for repainting (a Rectangle or a
     // conversion that took place); the window schedules a repaint there.
     void setRepaintRequest(std::function<void()> request) { m_repaintRequest = std::move(request); }
-    // The request in place, so that an observer can chain to it and restore it.
+    // The request in place, so that an observer can chain to it and restore
+    // it. For the widget tests, which follow each request; the program itself
+    // never asks for it.
     const std::function<void()>& repaintRequest() const { return m_repaintRequest; }
 
 private:

@@ -8,8 +8,8 @@
 #include <tmmintrin.h>
 #endif
 
-#include "app/core/errors.h"
-#include "app/core/messages.h"
+#include "shared/core/errors.h"
+#include "shared/core/messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/core/messages.h"
+#include "shared/core/messages.h"
 
 namespace messages {
 

@@ -17,7 +17,7 @@ import shutil
 import subprocess
 import tempfile
 
-from xsession import Failure, XSession, _die_with_parent, stop_processes, wait_for
+from xsession import Failure, XSession, _die_with_parent, read_log, stop_processes, wait_for
 
 # KWin 6 names windows and outputs as objects, KWin 5 by number.
 PROGRAM_WINDOWS = """
@@ -82,7 +82,7 @@ class KWinSession:
 
     def _socket_ready(self):
         if self.compositor.poll() is not None:
-            raise Failure(f"kwin_wayland ended with {self.compositor.returncode}:\n{self.log(self.compositor_log)}")
+            raise Failure(f"kwin_wayland ended with {self.compositor.returncode}:\n{read_log(self.compositor_log)}")
         return True if os.path.exists(os.path.join(self.runtime, self.socket)) else None
 
     def kscreen_doctor(self, *arguments):
@@ -125,7 +125,7 @@ class KWinSession:
         self._run_script(REPORT_SCRIPT.replace("TAG", tag))
 
         def reported():
-            found = re.search(tag + r" (-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)", self.log(self.compositor_log))
+            found = re.search(tag + r" (-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)", read_log(self.compositor_log))
             return tuple(round(float(value)) for value in found.groups()) if found else None
 
         return wait_for("KWin's report of the window", reported, timeout=5.0)
@@ -160,13 +160,8 @@ class KWinSession:
         width, height = self.size[0] * len(self.outputs), self.size[1]
         return self.x_server.grab(0, 0, width, height)
 
-    @staticmethod
-    def log(path):
-        with open(path, "rb") as log:
-            return log.read().decode("utf-8", "replace")
-
     def program_output(self):
-        return self.log(self.program_log) if os.path.exists(self.program_log) else ""
+        return read_log(self.program_log)
 
     def close(self):
         stop_processes(self.program, self.compositor, self.bus)

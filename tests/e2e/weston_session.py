@@ -23,7 +23,7 @@ import tempfile
 import threading
 
 from pictures import read_png
-from xsession import Failure, XSession, _die_with_parent, stop_processes, wait_for
+from xsession import Failure, XSession, _die_with_parent, read_log, stop_processes, wait_for
 
 
 class WestonSession:
@@ -75,7 +75,7 @@ class WestonSession:
 
     def _socket_ready(self, name):
         if self.compositor.poll() is not None:
-            raise Failure(f"weston ended with {self.compositor.returncode}:\n{self.log(self.compositor_log)}")
+            raise Failure(f"weston ended with {self.compositor.returncode}:\n{read_log(self.compositor_log)}")
         return True if os.path.exists(os.path.join(self.runtime, name)) else None
 
     def _stall_first(self, compositor_socket):
@@ -111,13 +111,8 @@ class WestonSession:
         os.remove(files[0])
         return read_png(data)
 
-    @staticmethod
-    def log(path):
-        with open(path, "rb") as log:
-            return log.read().decode("utf-8", "replace")
-
     def program_output(self):
-        return self.log(self.program_log) if os.path.exists(self.program_log) else ""
+        return read_log(self.program_log)
 
     def close(self):
         stop_processes(self.program, self.compositor)

@@ -64,6 +64,14 @@ def run_case(case, session, began, checks):
     return 0
 
 
+def read_log(path):
+    """A process's log as written so far: empty before the process has made it."""
+    if not os.path.exists(path):
+        return ""
+    with open(path, "rb") as log:
+        return log.read().decode("utf-8", "replace")
+
+
 def wait_for(what, probe, timeout=5.0, interval=0.05):
     """Calls probe until it returns something other than None; fails after timeout seconds."""
     deadline = time.monotonic() + timeout
@@ -141,10 +149,7 @@ class XSession:
         wait_for("the program's windows to go", lambda: True if not self.windows() else None)
 
     def program_output(self):
-        if not os.path.exists(self.program_log):
-            return ""
-        with open(self.program_log, "rb") as log:
-            return log.read().decode("utf-8", "replace")
+        return read_log(self.program_log)
 
     def wait_for_exit(self, timeout=5.0):
         try:

@@ -3,6 +3,9 @@
 // overwrite keeps, a save keeps, and no more; where the plain overwrite
 // waits, a save waits. And what a nearly full file system leaves of the
 // earlier file. The cases need root (other users' files, leases, mounts).
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/statvfs.h>
 
 #include <csignal>
@@ -199,9 +202,40 @@ bool fillUpTo(const std::string& directory, std::uint64_t free)
     return synced;
 }
 
+// The bytes a file has allocated past its end (its length rounded up to its
+// block size), as its extents say; nothing when the file system cannot tell.
+std::optional<std::uint64_t> allocatedPastTheEnd(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status = {};
+    constexpr unsigned kExtents = 64;
+    std::vector<std::uint8_t> buffer(sizeof(fiemap) + kExtents * sizeof(fiemap_extent));
+    auto* map = reinterpret_cast<fiemap*>(buffer.data());
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kExtents;
+    const bool read = ::fstat(fd, &status) == 0 && ::ioctl(fd, FS_IOC_FIEMAP, map) == 0;
+    ::close(fd);
+    if (!read || map->fm_mapped_extents == kExtents)
+        return std::nullopt;
+    const auto block = static_cast<std::uint64_t>(status.st_blksize);
+    const std::uint64_t end = (static_cast<std::uint64_t>(status.st_size) + block - 1) / block * block;
+    std::uint64_t past = 0;
+    for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+        const fiemap_extent& extent = map->fm_extents[i];
+        if (extent.fe_logical + extent.fe_length > end)
+            past += extent.fe_logical + extent.fe_length - std::max<std::uint64_t>(extent.fe_logical, end);
+    }
+    return past;
+}
+
 // Where a grown file cannot have its room, the earlier file keeps its bytes
-// and its length: a reservation that runs out part-way takes nothing back
-// from it and adds nothing to it. ext4, as a small image on a loop device.
+// and its length, and the room reserved part-way is given back: nothing stays
+// allocated past its end. (How the file system keeps its own bookkeeping for
+// the file, an extent block more or less, is its own affair.) ext4, as a
+// small image on a loop device.
 TEST(FileWriterMounts, ANearlyFullExt4KeepsTheEarlierFile)
 {
     if (!runningAsRoot())
@@ -229,19 +263,18 @@ TEST(FileWriterMounts, ANearlyFullExt4KeepsTheEarlierFile)
             std::ofstream(path, std::ios::binary) << earlier;
             if (!fillUpTo(disk, free))
                 return complain("cannot fill the file system");
-            struct stat before = {};
-            ::stat(path.c_str(), &before);
+            if (allocatedPastTheEnd(path) != 0u)
+                return complain("cannot read the earlier file's extents, or it has some past its end");
             if (writeWholeFile(path, picture) != WriteOutcome::CannotWrite)
                 return complain("the save did not fail" + with);
             const std::string left = readFile(path);
             if (left != earlier)
                 return complain(with + " the earlier file is now " + std::to_string(left.size()) +
-                                " bytes long, not its 13000 bytes");
-            struct stat after = {};
-            ::stat(path.c_str(), &after);
-            if (after.st_blocks != before.st_blocks)
-                return complain(with + " the earlier file holds " + std::to_string(after.st_blocks) +
-                                " blocks, it held " + std::to_string(before.st_blocks));
+                                " bytes long, not its 13000 bytes, or its bytes changed");
+            const auto past = allocatedPastTheEnd(path);
+            if (past != 0u)
+                return complain(with + " the earlier file keeps " + (past ? std::to_string(*past) : "unknown") +
+                                " bytes allocated past its end: the reserved room was not given back");
             fs::remove(disk + "/filler");
         }
         return 0;

@@ -126,10 +126,16 @@ class Found:
         return test + f"; comparison outline {self.outline[0]} pixels across, its lines {self.outline[1]} pixels"
 
 
-def check_panels(session, side, distance, place=None):
+class Unmet(Failure):
+    """A case's own set-up did not hold."""
+
+
+def check_panels(session, side, distance, place=None, precondition=None):
     """Waits until both panels, of the given side, show exactly the first trial's
     pictures, the given distance apart (and, with place, where place(found) gives
-    no complaint); returns what was found."""
+    no complaint); returns what was found. A precondition(found) that answers
+    with a complaint once the test panel shows ends the wait at once: the case
+    did not set up what it means to judge."""
     last = ["nothing found"]
     expected = {"test": test_panel(panel=side), "comparison": comparison_panel(30, panel=side)}
 
@@ -141,6 +147,9 @@ def check_panels(session, side, distance, place=None):
         except LookupError as missing:
             last[0] = str(missing)
             return None
+        unmet = precondition(found) if precondition else None
+        if unmet:
+            raise Unmet(f"precondition not met, nothing of the program judged: {unmet}; seen: {found}")
         differences = []
         for name, at in (("test", found.test_at), ("comparison", found.comparison_at)):
             shown = found.crop(at, side)
@@ -158,6 +167,8 @@ def check_panels(session, side, distance, place=None):
 
     try:
         return wait_for("both panels' first pictures", probe, timeout=30.0, interval=0.2)
+    except Unmet:
+        raise
     except Failure as failure:
         raise Failure(f"{failure}; last seen: {last[0]}") from None
 
@@ -187,11 +198,16 @@ def main(argv):
     session = WestonSession(argv[1], [(width // scale, height // scale, scale)
                                       for (width, height), scale in zip(screens, scales)])
 
+    def on_last_output(found):
+        if found.test_at[0] < last_output_left:
+            return (f"the compositor opened the window on another output than the last (the test panel's left "
+                    f"edge at {found.test_at[0]}, the last output from {last_output_left}): the pointer, "
+                    f"which decides the output, was not on the last output")
+        return None
+
     def checks():
         session.start_program({"QT_FONT_DPI": str(dpi)} if dpi else {})
-        found = check_panels(session, side, distance)
-        if found.test_at[0] < last_output_left:
-            raise Failure(f"the window opened on another output than the last: {found}")
+        found = check_panels(session, side, distance, precondition=on_last_output if len(scales) > 1 else None)
         print(f"{case}: {found}; comparison panel {distance} pixels right of the test panel")
 
     return run_case(case, session, began, checks)

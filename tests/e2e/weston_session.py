@@ -4,7 +4,9 @@ WestonSession starts Weston with the pixman renderer on its own socket in its
 own runtime directory: one output on the headless backend, or several outputs
 of their own scales on the X11 backend inside a private Xvfb (the headless
 backend has one output only), with the pointer on the last output, where the
-compositor then opens new windows. It starts the built program there with
+compositor then opens new windows. The compositor learns where the pointer is
+only from the X server's crossing events: the pointer is taken off every
+output's window and then into the last one's, wherever the X server started it. It starts the built program there with
 nothing in the environment but what a Wayland session gives, and reads the
 compositor's outputs, side by side, through its screenshot protocol
 (weston-screenshooter, which needs --debug). With a stalled first connection,
@@ -70,8 +72,30 @@ class WestonSession:
                                                preexec_fn=_die_with_parent)
         wait_for("the compositor's socket", lambda: self._socket_ready(compositor_socket), timeout=10.0)
         if self.x_server:
-            # The outputs' X windows all stand at the top left, the last one on top.
-            self.x_server.xdotool("mousemove", "--sync", 20, 20)
+            self._point_at_last_output([(width * scale, height * scale) for width, height, scale in outputs])
+
+    def _point_at_last_output(self, sizes):
+        """Puts the compositor's pointer on the last output. The outputs' X windows all stand at the
+        top left: the pointer leaves them all below the tallest, then enters the last one right of
+        all the others, so that the compositor gets an enter event with its place on that output
+        (a pointer that is moved within an output's window without entering it moves the
+        compositor's pointer by the difference only, from wherever the compositor thought it was)."""
+        titles = [f"Weston Compositor - X{number}" for number in range(1, len(sizes) + 1)]
+
+        def mapped():
+            tree = self.x_server.tool("xwininfo", "-root", "-tree").decode("utf-8", "replace")
+            return True if all(f'"{title}"' in tree for title in titles) else None
+
+        wait_for("the outputs' X windows", mapped, timeout=10.0)
+        screen_width, screen_height = self.x_server.screen
+        beside = max(width for width, _ in sizes[:-1]) + 20
+        below = max(height for _, height in sizes) + 20
+        last_width, _ = sizes[-1]
+        if beside >= min(last_width, screen_width) or below >= screen_height:
+            raise Failure(f"precondition: the X screen {screen_width} x {screen_height} has no point on the last "
+                          f"output alone and none off every output (outputs {sizes})")
+        self.x_server.xdotool("mousemove", "--sync", beside, below)
+        self.x_server.xdotool("mousemove", "--sync", beside, 20)
 
     def _socket_ready(self, name):
         if self.compositor.poll() is not None:

@@ -103,6 +103,7 @@ class XSession:
         self.program = None
         self.program_log = os.path.join(self.workdir, "program.log")
         self.bells = None
+        self.screen = screen
         self._start_server(screen)
         self.bells = BellCounter(self.display)
 

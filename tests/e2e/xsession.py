@@ -36,6 +36,14 @@ class Failure(Exception):
     """A check failed; the message says what was seen and what was expected."""
 
 
+class Skip(Exception):
+    """The case cannot run here; the message says why. Nothing was judged."""
+
+
+# The exit status of a case that skipped itself (CTest's SKIP_RETURN_CODE for every case).
+SKIPPED = 77
+
+
 def stop_processes(*processes):
     """Ends each process that still runs: terminated, and killed when it has not ended 3 s later."""
     for process in processes:
@@ -51,9 +59,13 @@ def stop_processes(*processes):
 
 def run_case(case, session, began, checks):
     """Runs one case's checks in the session, then closes it. Prints "passed: CASE in N s" (N since
-    began), or "FAILED: CASE: what" and the program's output. Returns the exit status, 0 or 1."""
+    began), "skipped: CASE: why", or "FAILED: CASE: what" and the program's output. Returns the exit
+    status: 0, SKIPPED or 1."""
     try:
         checks()
+    except Skip as reason:
+        print(f"skipped: {case}: {reason}")
+        return SKIPPED
     except Failure as failure:
         print(f"FAILED: {case}: {failure}")
         print(f"program output:\n{session.program_output()}")

@@ -6,8 +6,10 @@
 Reads the package's fields and files, runs lintian on it where lintian is
 installed, installs it with apt-get, checks what landed (menu entry, AppStream
 metadata, manual page), starts the installed /usr/bin/sizematch under Xvfb
-and checks its first pictures, and purges the package again. Needs root. A
-lock keeps two runs on one machine from installing and removing at once.
+and checks its first pictures, and purges the package again. Installing needs
+root: an ordinary user gets the checks of the package's fields and files, and
+the rest is skipped (exit status 77, "skipped: ..."). A lock keeps two runs on
+one machine, or in one release root, from installing and removing at once.
 """
 
 import fcntl
@@ -42,7 +44,8 @@ LINKED = ["libQt6Widgets.so.6", "libQt6Gui.so.6", "libQt6Core.so.6", "libstdc++.
 # Qt's Japanese translation, all loaded at run time.
 RUN_TIME_DEPENDS = ["fonts-horai-umefont", "qt6-wayland", "qt6-translations-l10n"]
 MAN_SECTIONS = ["NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS"]
-LOCK = "/var/lock/sizematch-package-check.lock"
+# In /var/tmp, which runs in a release root share (each has a /run and /tmp of its own).
+LOCK = "/var/tmp/sizematch-package-check.lock"
 
 
 class Checks:
@@ -186,6 +189,16 @@ def main(argv):
         return 2
     deb = os.path.abspath(argv[1])
     checks = Checks()
+    if os.geteuid() != 0:
+        try:
+            check_archive(checks, deb)
+            check_lintian(checks, deb)
+        except Failure as failure:
+            print(f"FAILED after {checks.count} checks: {failure}")
+            return 1
+        print(f"skipped: {checks.count} checks of the package passed; the rest: installing, starting and removing "
+              "it needs root (run scripts/test as root for them)")
+        return 77
     with open(LOCK, "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         try:

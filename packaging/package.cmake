@@ -1,7 +1,9 @@
 # What the Debian package adds to the installed program (src/install.cmake):
-# the manual page, the AppStream metadata and the package's own documents;
-# then CPack's settings for the .deb that scripts/package writes.
+# the manual page, the AppStream metadata, the user's guide with the record
+# sheet, and the package's own documents; then CPack's settings for the .deb
+# that scripts/package writes.
 include(GNUInstallDirs)
+include(${PROJECT_SOURCE_DIR}/cmake/install_with_paths.cmake)
 
 set(SIZEMATCH_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(SIZEMATCH_MAINTAINER "The sizematch developers <sizematch@example.org>")
@@ -14,24 +16,38 @@ execute_process(COMMAND env LC_ALL=C date -u -R -d ${SIZEMATCH_RELEASE_DATE}
   OUTPUT_VARIABLE SIZEMATCH_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
-configure_file(${SIZEMATCH_PACKAGING_DIR}/sizematch.1.in ${packaging_out}/sizematch.1 @ONLY)
 configure_file(${SIZEMATCH_PACKAGING_DIR}/changelog.in ${packaging_out}/changelog @ONLY)
 configure_file(${SIZEMATCH_PACKAGING_DIR}/${SIZEMATCH_APPSTREAM_ID}.metainfo.xml.in
   ${packaging_out}/${SIZEMATCH_APPSTREAM_ID}.metainfo.xml @ONLY)
 
 # Compressed without a name or a time stamp, so that equal input gives equal bytes.
-foreach(document sizematch.1 changelog)
-  add_custom_command(OUTPUT ${packaging_out}/${document}.gz
-    COMMAND gzip -9 -n -c ${packaging_out}/${document} > ${packaging_out}/${document}.gz
-    DEPENDS ${packaging_out}/${document}
-    COMMENT "Compressing ${document}")
-endforeach()
-add_custom_target(sizematch_documents ALL DEPENDS ${packaging_out}/sizematch.1.gz ${packaging_out}/changelog.gz)
+add_custom_command(OUTPUT ${packaging_out}/changelog.gz
+  COMMAND gzip -9 -n -c ${packaging_out}/changelog > ${packaging_out}/changelog.gz
+  DEPENDS ${packaging_out}/changelog
+  COMMENT "Compressing the changelog")
 
-install(FILES ${packaging_out}/sizematch.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The user's guide and the pages it links, as HTML beside the pictures they
+# show and the record sheet they name: one folder, as in docs/, so that every
+# link between them holds in both places.
+set(user_pages guide.md saving.md desktop.md)
+set(user_files screenshot.png window-guide.png record-sheet.pdf record-sheet.csv)
+list(TRANSFORM user_pages PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE user_page_sources)
+list(TRANSFORM user_files PREPEND ${PROJECT_SOURCE_DIR}/docs/ OUTPUT_VARIABLE user_file_sources)
+list(TRANSFORM user_pages REPLACE "\\.md$" ".html" OUTPUT_VARIABLE user_html)
+list(TRANSFORM user_html PREPEND ${packaging_out}/doc/)
+add_custom_command(OUTPUT ${user_html}
+  COMMAND python3 ${SIZEMATCH_PACKAGING_DIR}/guide_html.py ${packaging_out}/doc ${user_page_sources} ${user_file_sources}
+  DEPENDS ${SIZEMATCH_PACKAGING_DIR}/guide_html.py ${user_page_sources}
+  COMMENT "Writing the user's guide as HTML")
+add_custom_target(sizematch_documents ALL DEPENDS ${packaging_out}/changelog.gz ${user_html})
+
+# The manual page and the guide's entry for documentation browsers (doc-base)
+# name the guide's folder where it is installed.
+sizematch_install_with_paths(${SIZEMATCH_PACKAGING_DIR}/sizematch.1.in ${CMAKE_INSTALL_MANDIR}/man1 sizematch.1 GZIP)
+sizematch_install_with_paths(${SIZEMATCH_PACKAGING_DIR}/sizematch.doc-base.in ${CMAKE_INSTALL_DATADIR}/doc-base sizematch)
 install(FILES ${packaging_out}/${SIZEMATCH_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${SIZEMATCH_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${packaging_out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${packaging_out}/changelog.gz ${user_html} ${user_file_sources} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sizematch)

@@ -23,4 +23,7 @@ endforeach()
 add_custom_target(sizematch_icon ALL DEPENDS ${icon_files})
 
 install(TARGETS sizematch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES app/program/sizematch.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry's description names the folder of the guide and the record
+# sheet (packaging/package.cmake installs them).
+include(${PROJECT_SOURCE_DIR}/cmake/install_with_paths.cmake)
+sizematch_install_with_paths(app/program/sizematch.desktop.in ${CMAKE_INSTALL_DATADIR}/applications sizematch.desktop)

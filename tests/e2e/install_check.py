@@ -3,15 +3,17 @@
 
     install_check.py CMAKE BUILD_DIR
 
-The program, menu entry, icon, manual page and AppStream metadata must be
-installed; the menu entry must pass desktop-file-validate and name the
-installed program and icon; the installed program must start and show its
+The program, menu entry, icon, manual page, AppStream metadata, the user's
+guide and the record sheet must be installed; the menu entry must pass
+desktop-file-validate and name the installed program and icon, and it and the
+manual page the folder the guide went to in this prefix; the installed program must start and show its
 window; the 32-pixel icon file must hold exactly the icon that the running
 window gives the window manager, and the larger ones that picture with each
 pixel a square block (no smoothing, so a menu at 200 % shows the same picture).
 """
 
 import configparser
+import gzip
 import os
 import re
 import shutil
@@ -19,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 
+import installed_docs
 import pictures
 from xsession import Failure, XSession, wait_for
 
@@ -86,6 +89,12 @@ def run(cmake, build):
         check(fields.get("Exec") == os.path.basename(program), f"Exec={fields.get('Exec')}")
         check(fields.get("Icon") == os.path.splitext(os.path.basename(icon))[0], f"Icon={fields.get('Icon')}")
         check(fields.get("Name") and fields.get("Name[ja]"), "Name or Name[ja] missing")
+        doc_dir = os.path.join(prefix, "share", "doc", "sizematch")
+        wrong = installed_docs.problems(doc_dir)
+        check(not wrong, "the installed guide: " + "; ".join(wrong))
+        check(fields.get("Comment", "").endswith(doc_dir), f"the menu entry does not name {doc_dir}: {fields.get('Comment')}")
+        with gzip.open(manual, "rt", encoding="utf-8") as page:
+            check(f".I {doc_dir}/guide.html" in page.read(), f"the manual page does not name {doc_dir}/guide.html")
 
         installed = read_icon(icon)
         for side, path in zip(ENLARGED_ICONS, icons):
@@ -112,7 +121,7 @@ def main(argv):
     except (Failure, subprocess.CalledProcessError) as failure:
         print(f"FAILED: {failure}")
         return 1
-    print("passed: the installed program, its menu entry, icon, manual page and metainfo")
+    print("passed: the installed program, its menu entry, icon, manual page, metainfo and guide")
     return 0
 
 

@@ -5,13 +5,15 @@
 
 Reads the package's fields and files, runs lintian on it where lintian is
 installed, installs it with apt-get, checks what landed (menu entry, AppStream
-metadata, manual page), starts the installed /usr/bin/sizematch under Xvfb
+metadata, manual page, the user's guide and the record sheet, each naming
+where the others are), starts the installed /usr/bin/sizematch under Xvfb
 and checks its first pictures, and purges the package again. Installing needs
 root: an ordinary user gets the checks of the package's fields and files, and
 the rest is skipped (exit status 77, "skipped: ..."). A lock keeps two runs on
 one machine, or in one release root, from installing and removing at once.
 """
 
+import configparser
 import fcntl
 import gzip
 import os
@@ -21,11 +23,14 @@ import subprocess
 import sys
 import tempfile
 
+import installed_docs
 import scenarios
 from xsession import Failure, XSession
 
 PROGRAM = "/usr/bin/sizematch"
 METAINFO = "/usr/share/metainfo/io.github.sizematch.sizematch.metainfo.xml"
+DOC_DIR = "/usr/share/doc/sizematch"
+DOC_BASE = "/usr/share/doc-base/sizematch"
 FILES = [
     "./usr/bin/sizematch",
     "./usr/share/applications/sizematch.desktop",
@@ -34,6 +39,8 @@ FILES = [
     "./usr/share/man/man1/sizematch.1.gz",
     "./usr/share/doc/sizematch/copyright",
     "./usr/share/doc/sizematch/changelog.gz",
+    *[f".{DOC_DIR}/{name}" for name in installed_docs.PAGES + installed_docs.COPIED],
+    "." + DOC_BASE,
 ]
 # Libraries the program must link. Each library it links must come with a
 # dependency on the package that holds that library on this machine, under
@@ -172,6 +179,24 @@ def check_installed(checks):
         headings = [line[4:].strip().strip('"') for line in source if line.startswith(".SH ")]
     for section in MAN_SECTIONS:
         checks.check(section in headings, f"the manual page has no section {section}: {headings}")
+    # The page and the menu entry lead to the guide and the sheet where the package put them.
+    for name in ("guide.html", "record-sheet.pdf", "record-sheet.csv"):
+        checks.check(f"{DOC_DIR}/{name}" in page.stdout, f"the manual page does not name {DOC_DIR}/{name}:\n{page.stdout}")
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read("/usr/share/applications/sizematch.desktop", encoding="utf-8")
+    for key in ("Comment", "Comment[ja]"):
+        comment = entry["Desktop Entry"].get(key, "")
+        checks.check(comment.endswith(DOC_DIR), f"the menu entry's {key} does not name {DOC_DIR}: {comment}")
+
+
+def check_documents(checks):
+    wrong = installed_docs.problems(DOC_DIR)
+    checks.check(not wrong, "the installed guide: " + "; ".join(wrong))
+    with open(DOC_BASE, encoding="utf-8") as entry:
+        index = re.search(r"^Index: (.*)$", entry.read(), re.M)
+    checks.check(index is not None and index.group(1) == f"{DOC_DIR}/guide.html",
+                 f"{DOC_BASE} does not index {DOC_DIR}/guide.html")
 
 
 def check_window(checks):
@@ -214,6 +239,7 @@ def main(argv):
             try:
                 checks.check(installed_version() is not None, "apt-get install left sizematch uninstalled")
                 check_installed(checks)
+                check_documents(checks)
                 check_window(checks)
             finally:
                 purge = run("apt-get", "purge", "-y", "sizematch",

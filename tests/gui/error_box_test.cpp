@@ -5,7 +5,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <new>
 
+#include "app/qt/event_boundary.h"
 #include "error_box_watcher.h"
 #include "gui_test_main.h"
 #include "shown_window.h"
@@ -130,6 +132,18 @@ private slots:
         const TEdit* start = form.RadioGroup1->ItemIndex() == 0 ? form.Edit4 : form.Edit13;
         QCOMPARE(form.SpinEdit1->text(), start->text());
         QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+    }
+
+    // Memory that a handler cannot have is shown as the toolkit's
+    // out-of-resources error, not as the library's own words, and the
+    // program goes on.
+    void memoryThatCannotBeHadShowsTheOutOfResourcesError()
+    {
+        TForm1 form;
+        QVERIFY(showActive(form));
+        ErrorBoxWatcher watcher;
+        deliverEvent([] { throw std::bad_alloc(); });
+        QCOMPARE(watcher.texts(), QStringList{QStringLiteral("システム リソースが足りません.")});
     }
 };
 

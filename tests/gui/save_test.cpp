@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <optional>
@@ -227,6 +230,32 @@ private slots:
         QCOMPARE(boxes[0].text, QStringLiteral("ストリームへの書き込みエラー."));
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(QApplication::focusWidget(), m_form->Button3);
+    }
+
+    // Under a tight descriptor limit, the toolkit's pooled threads may have
+    // taken every descriptor but the save's own: the save still has the one
+    // the plain overwrite needs. Here every descriptor left is taken.
+    void aSaveHasADescriptorWhenAllOthersAreTaken()
+    {
+        rlimit saved{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &saved) == 0);
+        int highest = 0;
+        for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System))
+            highest = std::max(highest, name.toInt());
+        const rlimit tight{static_cast<rlim_t>(highest) + 16, saved.rlim_max};
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &tight) == 0);
+        std::vector<int> taken;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken.push_back(fd);
+        const bool allTaken = errno == EMFILE && !taken.empty();
+
+        const std::vector<ErrorBoxWatcher::Box> boxes = clickSave(QStringLiteral("taken.bmp"));
+        for (const int fd : taken)
+            ::close(fd);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &saved) == 0);
+        QVERIFY2(allTaken, "the test could not take every descriptor");
+        QCOMPARE(boxes.size(), 0u);
+        QCOMPARE(readFile(work() + QStringLiteral("/taken.bmp")).size(), kFileBytes);
     }
 
     // A pipe whose reader never reads: the save gives up after a few seconds,

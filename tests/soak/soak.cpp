@@ -6,8 +6,13 @@
 // that no error box comes up where none is due; it prints the peak memory at
 // the start, after a warm-up and at the end.
 //
-// Usage: soak [TRIALS STEPS]   (QT_QPA_PLATFORM=offscreen)
+// Then pastes of the longest text a field takes into random fields, with the
+// memory before and after: a field keeps its text and one undo step, not
+// every paste.
+//
+// Usage: soak [TRIALS STEPS [PASTES]]   (QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -162,12 +167,37 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Pastes of a field's longest text, each into a random field whose text
+    // is selected, as Ctrl+V in a field does it; then the defaults again.
+    void pastes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            TEdit* field = m_fields[std::uniform_int_distribution<std::size_t>(0, m_fields.size() - 1)(m_random)];
+            QApplication::clipboard()->setText(
+                QString(field->maxLength(), QChar(std::uniform_int_distribution<int>(u'0', u'9')(m_random))));
+            field->setFocus(Qt::TabFocusReason);
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            ++m_pastes;
+            if (field->text().size() != field->maxLength()) {
+                ++m_failures;
+                std::printf("paste %d: the field holds %lld characters\n", m_pastes,
+                            static_cast<long long>(field->text().size()));
+            }
+            if (i % 50 == 49)
+                QCoreApplication::processEvents();
+        }
+        restoreDefaults();
+        QCoreApplication::processEvents();
+    }
+
     int failures() const { return m_failures + m_unexpectedBoxes; }
 
     void report() const
     {
-        std::printf("trials %d (%d refused a field), size steps %d, check failures %d, unexpected error boxes %d\n",
-                    m_trials, m_trialErrors, m_steps, m_failures, m_unexpectedBoxes);
+        std::printf("trials %d (%d refused a field), size steps %d, pastes %d, check failures %d, unexpected error "
+                    "boxes %d\n",
+                    m_trials, m_trialErrors, m_steps, m_pastes, m_failures, m_unexpectedBoxes);
     }
 
 private:
@@ -206,6 +236,7 @@ private:
     int m_trials = 0;
     int m_trialErrors = 0;
     int m_steps = 0;
+    int m_pastes = 0;
     int m_failures = 0;
     int m_unexpectedBoxes = 0;
 };
@@ -216,6 +247,7 @@ int main(int argc, char** argv)
 {
     const int trials = argc >= 3 ? std::stoi(argv[1]) : 10000;
     const int steps = argc >= 3 ? std::stoi(argv[2]) : 100000;
+    const int pastes = argc >= 4 ? std::stoi(argv[3]) : 200;
     const auto started = std::chrono::steady_clock::now();
     const auto seconds = [started] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -242,7 +274,12 @@ int main(int argc, char** argv)
         soak.trials(trials - trials / 10);
         printMemory("after the trials");
         soak.steps(steps - steps / 10);
+        printMemory("after the steps");
+        soak.pastes(10);
+        printMemory("after 10 pastes");
+        soak.pastes(pastes);
         printMemory("at the end");
+        std::printf("pastes: %d more after the first 10\n", pastes);
         std::printf("done at %.1f s\n", seconds());
         soak.report();
         failures = soak.failures();

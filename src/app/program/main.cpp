@@ -36,8 +36,8 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const std::exception& error) {
-            ShowErrorBox(error.what());
+        } catch (...) {
+            showCaughtError();
             return false;
         }
     }

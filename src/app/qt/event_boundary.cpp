@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <cstdlib>
+#include <new>
+#include <unistd.h>
 
 #include "app/qt/application_title.h"
 #include "shared/core/errors.h"
@@ -36,13 +39,38 @@ void ShowErrorBox(const std::string& message)
         previouslyActive->activateWindow();
 }
 
+void showErrorOrEnd(const std::string& message) noexcept
+{
+    try {
+        ShowErrorBox(message);
+    } catch (...) {
+        // The box itself could not be made (out of memory, most likely): the
+        // program ends with the message rather than lose it or abort.
+        [[maybe_unused]] auto written = ::write(STDERR_FILENO, message.data(), message.size());
+        written = ::write(STDERR_FILENO, "\n", 1);
+        std::_Exit(1);
+    }
+}
+
+void showCaughtError() noexcept
+{
+    try {
+        throw;
+    } catch (const Exception& error) {
+        showErrorOrEnd(error.Message());
+    } catch (const std::bad_alloc&) {
+        // As the toolkit reports memory it cannot have: its out-of-resources error.
+        showErrorOrEnd(EOutOfResources(std::string(messages::kOutOfResources)).Message());
+    } catch (const std::exception& error) {
+        showErrorOrEnd(error.what());
+    }
+}
+
 void deliverEvent(const std::function<void()>& handler) noexcept
 {
     try {
         handler();
-    } catch (const Exception& error) {
-        ShowErrorBox(error.Message());
-    } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
+    } catch (...) {
+        showCaughtError();
     }
 }

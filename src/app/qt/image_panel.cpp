@@ -1,7 +1,7 @@
 #include "app/qt/image_panel.h"
 
 #include <QPainter>
-#include <cstring>
+#include <cstdint>
 
 ImagePanel::ImagePanel(QWidget* parent) : QWidget(parent)
 {
@@ -28,13 +28,15 @@ QImage ImagePanel::shownImage() const
                       raster->width() * 4, QImage::Format_RGB32);
     }
     if (m_copyStale) {
-        m_bits24Copy = QImage(raster->width(), raster->height(), QImage::Format_BGR888);
+        m_bits24Copy = QImage(raster->width(), raster->height(), QImage::Format_RGB32);
         const std::size_t rowBytes = raster->rowBytes24();
-        const std::size_t copied = static_cast<std::size_t>(raster->width()) * 3;
-        for (int y = 0; y < raster->height(); ++y)
-            std::memcpy(m_bits24Copy.scanLine(y),
-                        raster->bits24().data() + static_cast<std::size_t>(raster->height() - 1 - y) * rowBytes,
-                        copied);
+        for (int y = 0; y < raster->height(); ++y) {
+            const std::uint8_t* bgr =
+                raster->bits24().data() + static_cast<std::size_t>(raster->height() - 1 - y) * rowBytes;
+            auto* shown = reinterpret_cast<QRgb*>(m_bits24Copy.scanLine(y));
+            for (int x = 0; x < raster->width(); ++x, bgr += 3)
+                shown[x] = qRgb(bgr[2], bgr[1], bgr[0]);
+        }
         m_copyStale = false;
     }
     return m_bits24Copy;

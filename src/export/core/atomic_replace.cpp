@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "export/core/file_attributes.h"
+#include "export/core/path_facts.h"
 #include "export/core/regular_file_io.h"
 #include "export/core/termination_hold.h"
 #include "export/core/unique_fd.h"
@@ -33,15 +34,13 @@ struct PlaceInDirectory {
 
 std::optional<PlaceInDirectory> placeOf(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
+    auto parts = partsOf(path);
+    if (!parts)
         return std::nullopt;
-    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    UniqueFd fd(::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(::open(parts->directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!fd)
         return std::nullopt;
-    return PlaceInDirectory{std::move(fd), std::move(name)};
+    return PlaceInDirectory{std::move(fd), std::move(parts->name)};
 }
 
 // A short name no one can guess: it fits in any directory the target's name
@@ -62,6 +61,13 @@ std::optional<std::string> randomName()
 std::string procPath(int fd)
 {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A name or a rename refused: an I/O error ends the save, anything else
+// leaves the route to the file written in place.
+AtomicResult failedAt(int error)
+{
+    return error == EIO ? AtomicResult::Refused : AtomicResult::NotPossible;
 }
 
 // Whether a file system refused an unnamed file for want of them, rather than
@@ -120,22 +126,22 @@ public:
 
     // Gives an unnamed file a name and at once renames it over target; a named
     // one is renamed. Nothing runs between the two calls but the test seam.
-    bool renameOver(const std::string& target, const FileWriterOptions& options)
+    AtomicResult renameOver(const std::string& target, const FileWriterOptions& options)
     {
         if (m_name.empty()) {
             const auto name = randomName();
             if (!name)
-                return false;
+                return AtomicResult::NotPossible;
             m_hold = std::make_unique<TerminationHold>();
             if (::linkat(AT_FDCWD, procPath(m_fd.get()).c_str(), m_directory, name->c_str(), AT_SYMLINK_FOLLOW) != 0)
-                return false;  // EEXIST too: a name no one can guess was taken
+                return failedAt(errno);  // EEXIST too: a name no one can guess was taken
             m_name = *name;
         }
         reachStage(options, WriteStage::TemporaryNamed);
         if (::renameat(m_directory, m_name.c_str(), m_directory, target.c_str()) != 0)
-            return false;
+            return failedAt(errno);
         m_name.clear();  // the name now belongs to the target
-        return true;
+        return AtomicResult::Done;
     }
 
 private:
@@ -147,79 +153,79 @@ private:
     std::unique_ptr<TerminationHold> m_hold;  // ends after the name is gone
 };
 
-// A file mounted over its name (a bind mount) cannot be renamed over.
-bool isMountRoot(int fd)
+// Whether the place's name, not through a link, is the file of status.
+bool names(const PlaceInDirectory& place, const struct stat& status)
 {
-    struct statx info = {};
-    if (::statx(fd, "", AT_EMPTY_PATH, 0, &info) != 0)
-        return false;  // the rename will tell
-    return (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    struct stat named = {};
+    return ::fstatat(place.directory.get(), place.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == status.st_dev && named.st_ino == status.st_ino;
 }
 
-// An append-only directory (chattr +a) takes a new name but lets none be
-// replaced or removed: a temporary file named there would stay for good.
-bool letsANameBeReplaced(int directory)
+// How a failed write or flush of the temporary file ends the route.
+AtomicResult bytesRefused(int error)
 {
-    struct statx info = {};
-    if (::statx(directory, "", AT_EMPTY_PATH, 0, &info) != 0)
-        return false;
-    return (info.stx_attributes_mask & info.stx_attributes & STATX_ATTR_APPEND) == 0;
+    return isNoRoom(error) ? AtomicResult::NoRoom : AtomicResult::Refused;
 }
 
 }  // namespace
 
-CreateResult createAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+AtomicResult createAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                               const FileWriterOptions& options)
 {
     const auto place = placeOf(path);
     if (!place)
-        return CreateResult::NotPossible;
+        return AtomicResult::NotPossible;
     // 0666 less the umask (or the directory's default ACL), as for any new
     // file. Without unnamed files a new file is simply created, as it would be.
     UniqueFd file(::openat(place->directory.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!file)
-        return CreateResult::NotPossible;
+        return AtomicResult::NotPossible;
     reachStage(options, WriteStage::TemporaryCreated);
     // A file-size limit is left to the kernel here: the write fails with EFBIG
     // (the program ignores SIGXFSZ) and the unnamed file goes with it.
-    if (!writeAllAt(file.get(), bytes, 0) || !flushToDisk(file.get()))
-        return CreateResult::BytesRefused;
+    if (const int error = writeAllAt(file.get(), bytes, 0); error != 0)
+        return bytesRefused(error);
+    if (const int error = flushToDisk(file.get()); error != 0)
+        return bytesRefused(error);
     reachStage(options, WriteStage::TemporaryComplete);
     if (::linkat(AT_FDCWD, procPath(file.get()).c_str(), place->directory.get(), place->name.c_str(),
                  AT_SYMLINK_FOLLOW) != 0)
-        return CreateResult::NotPossible;
-    return CreateResult::Created;
+        return AtomicResult::NotPossible;
+    return AtomicResult::Done;
 }
 
-bool replaceAtomically(const std::string& path, int fd, const struct stat& status, std::span<const std::uint8_t> bytes,
-                       const FileWriterOptions& options)
+AtomicResult replaceAtomically(const std::string& path, int fd, const struct stat& status,
+                               std::span<const std::uint8_t> bytes, const FileWriterOptions& options)
 {
-    if (status.st_nlink != 1 || status.st_uid != ::geteuid() || isMountRoot(fd))
-        return false;
     const auto place = placeOf(path);
-    if (!place || !letsANameBeReplaced(place->directory.get()))
-        return false;
+    if (!place || !names(*place, status))
+        return AtomicResult::NotPossible;
     const int directory = place->directory.get();
-    // The name is the file itself, not a link that led to it.
-    struct stat named = {};
-    if (::fstatat(directory, place->name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != status.st_dev ||
-        named.st_ino != status.st_ino)
-        return false;
     const auto attributes = readFileAttributes(fd);
     if (!attributes)
-        return false;
+        return AtomicResult::NotPossible;
 
     auto temporary = TemporaryFile::create(directory);
     if (!temporary)
-        return false;
+        return failedAt(errno);
     reachStage(options, WriteStage::TemporaryCreated);
     // The attributes before the bytes, as the earlier file had them when the
     // plain overwrite would write: the write then clears, by the kernel's own
     // rule for this process, what it would clear there (set-id bits without
     // CAP_FSETID, a file capability always).
-    if (!carryFileAttributes(temporary->fd(), *attributes) || !writeAllAt(temporary->fd(), bytes, 0) ||
-        !flushToDisk(temporary->fd()))
-        return false;
+    if (!carryFileAttributes(temporary->fd(), *attributes))
+        return AtomicResult::NotPossible;
+    if (const int error = writeAllAt(temporary->fd(), bytes, 0); error != 0)
+        return bytesRefused(error);
+    if (const int error = flushToDisk(temporary->fd()); error != 0)
+        return bytesRefused(error);
     reachStage(options, WriteStage::TemporaryComplete);
     return temporary->renameOver(place->name, options);
+}
+
+bool stillNames(const std::string& path, int fd)
+{
+    struct stat status = {};
+    const auto place = placeOf(path);
+    return place && ::fstat(fd, &status) == 0 && names(*place, status);
 }

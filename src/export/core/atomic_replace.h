@@ -1,9 +1,8 @@
 #pragma once
-// The atomic routes of writeWholeFile (see file_writer.h): the bytes go to a
-// temporary file in the target's directory, which takes the name only once
-// it is complete and flushed. Each returns false where it cannot do that
-// invisibly, and then leaves the earlier file as it was and nothing behind,
-// so that the caller can write in place instead.
+// The atomic route of a save (see save_route.h): the bytes go to a temporary
+// file in the target's directory, which takes the name only once it is
+// complete and flushed. Where that cannot be done, or not invisibly, the
+// earlier file stays as it was and nothing is left behind.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -12,16 +11,18 @@
 
 #include "export/core/file_writer.h"
 
-enum class CreateResult {
-    Created,
-    BytesRefused,  // the directory takes a file but not these bytes; nothing is left
-    NotPossible,   // no unnamed file here, or something took the name meanwhile
+enum class AtomicResult {
+    Done,
+    NotPossible,  // not here or not invisibly: no unnamed files, no room for the temporary's
+                  // name, attributes that cannot be carried, a name taken meanwhile
+    NoRoom,       // no room for a second copy (a full disk, a quota)
+    Refused,      // the device refused the bytes or their flush (an I/O error)
 };
 
 // Creates the file at path, where nothing is, from an unnamed temporary file.
 // Where the bytes are refused no file is left behind: a failed save does not
 // leave a file that was not there before.
-CreateResult createAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+AtomicResult createAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                               const FileWriterOptions& options);
 
 // Replaces the regular file that path names and fd has open (status is its
@@ -30,5 +31,9 @@ CreateResult createAtomically(const std::string& path, std::span<const std::uint
 // name be replaced, attributes the new file can carry. A temporary file is
 // named only there, at once renamed, and removed again should the rename
 // still fail.
-bool replaceAtomically(const std::string& path, int fd, const struct stat& status, std::span<const std::uint8_t> bytes,
-                       const FileWriterOptions& options);
+AtomicResult replaceAtomically(const std::string& path, int fd, const struct stat& status,
+                               std::span<const std::uint8_t> bytes, const FileWriterOptions& options);
+
+// Whether path, its last name in its directory and not through a link, still
+// names the file that fd has open.
+bool stillNames(const std::string& path, int fd);

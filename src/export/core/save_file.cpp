@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "export/core/bmp.h"
+#include "export/core/descriptor_reserve.h"
 #include "export/core/file_writer.h"
 #include "export/core/save_path.h"
 #include "shared/core/errors.h"
@@ -14,7 +15,9 @@
 void saveBmpFile(const Raster& raster, std::string_view typedPath, const std::string& homeDirectory)
 {
     const std::vector<std::uint8_t> file = encodeBmp(raster);
-    switch (writeWholeFile(mapSavePath(typedPath, homeDirectory), file)) {
+    const std::string path = mapSavePath(typedPath, homeDirectory);
+    const DescriptorReserve::Freed reserveForTheSave;
+    switch (writeWholeFile(path, file)) {
     case WriteOutcome::Written:
         return;
     case WriteOutcome::CannotOpen:

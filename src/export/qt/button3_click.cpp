@@ -1,6 +1,14 @@
 // Saving the test picture from the window.
 #include "app/qt/form1.h"
+#include "export/core/descriptor_reserve.h"
 #include "export/core/save_file.h"
+
+namespace {
+
+// Taken as the program starts, before the toolkit takes any.
+const bool kReserveTaken = (DescriptorReserve::takeAtStart(), true);
+
+}  // namespace
 
 void TForm1::Button3Click(QObject*)
 {

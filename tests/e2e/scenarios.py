@@ -30,6 +30,7 @@ CLIENT = (4, 12, 1008, 699)
 TEST_PANEL = (88, 56)
 COMPARISON_PANEL = (512, 56)
 SIZE_FIELD = (524, 600, 73, 37)
+SIDE_FIELD = (148, 656, 57, 27)
 # Scale factors a desktop or a user may set; the program keeps one raster pixel per screen pixel all the same.
 SCALING_ENVIRONMENT = {"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2", "QT_ENABLE_HIGHDPI_SCALING": "1"}
 
@@ -322,7 +323,7 @@ def up_button_off_and_back(session):
 
 def arrow_buttons_other_mouse_buttons(session):
     start(session)
-    # "77" typed and selected in the side field: X's primary selection, which a middle click pastes.
+    # "77" typed and selected in the side field: X's primary selection, which a middle click would paste.
     session.key("shift+Tab")
     session.type_text("77")
     session.key("shift+Home")
@@ -335,11 +336,31 @@ def arrow_buttons_other_mouse_buttons(session):
     session.key("Up", "Tab", "Down")
     expect_panel(session, COMPARISON_PANEL, comparison_panel(29), "the comparison square of side 29")
     check(len(session.windows()) == windows, f"{len(session.windows()) - windows} new windows (a menu?)")
-    # A middle click into the field's text is the X paste: the selection goes in as pasted text does,
-    # untested, and the clamp makes the 29 with 77 into 255.
-    left, top, _, height = SIZE_FIELD
-    session.xdotool("mousemove", "--sync", *screen_point(left + 10, top + height // 2), "click", 2)
-    expect_panel(session, COMPARISON_PANEL, comparison_panel(255), "the comparison square of side 255")
+
+
+def fields_other_mouse_buttons(session):
+    """Middle clicks (the X paste of the primary selection) and the side buttons, single and double, on the
+    text of the size field and of the side field: nothing goes in and the focus stays where it was. Then the
+    comparison square steps from 30 and the next trial draws the test square of side 60."""
+    start(session)
+    # "77" typed and selected in the file name field: X's primary selection, which a middle click would paste.
+    session.key("Tab", "Tab")  # the size field -> the save button -> the file name, its text selected
+    session.type_text("77")
+    session.key("shift+Home")
+    windows = len(session.windows())
+    for left, top, width, height in (SIZE_FIELD, SIDE_FIELD):
+        clicks = [argument for button in (2, 8, 9) for argument in ("click", button, "click", "--repeat", 2, button)]
+        session.xdotool("mousemove", "--sync", *screen_point(left + 10, top + height // 2), *clicks)
+    check_still_running(session, "after the clicks")
+    check(len(session.windows()) == windows, f"{len(session.windows()) - windows} new windows (a menu?)")
+    # Still in the file name: two Shift+Tabs enter the size field, where Up steps 30 to 31; a paste there
+    # (255 after the clamp) or a focus moved by a click would show here.
+    session.key("shift+Tab", "shift+Tab", "Up")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(31), "the comparison square of side 31")
+    # Next trial: the side field still holds 60 (a paste would have made the square larger).
+    session.key("shift+Tab", "shift+Tab", "Return")  # the size field -> the side field -> Next trial, pressed
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(30), "the next trial's comparison picture")
+    expect_panel(session, TEST_PANEL, test_panel(), "the test square of side 60")
 
 
 def buttons_other_mouse_buttons(session):
@@ -585,10 +606,10 @@ def file_size_limit(session):
 
 
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
-                                     arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons, typing,
-                                     error_box, hidden_executable, save, save_to_closed_pipe, save_runs_no_handler,
-                                     alt_c, command_line, environment, scaled_environment, high_dpi_screen,
-                                     field_menu, file_size_limit)}
+                                     arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons,
+                                     fields_other_mouse_buttons, typing, error_box, hidden_executable, save,
+                                     save_to_closed_pipe, save_runs_no_handler, alt_c, command_line, environment,
+                                     scaled_environment, high_dpi_screen, field_menu, file_size_limit)}
 # Scenarios that need a probe program.
 PROBED = {"high_dpi_screen", "field_menu"}
 # Scenarios that need a larger screen than the usual one.

@@ -1,7 +1,8 @@
 // The window's mouse: only the left button works a push button or a series
-// item and gives it the focus, and a series item answers a click anywhere on
-// its row. Clicks go to the window as the window system delivers them, so that
-// the toolkit's own focus handling, double clicks and menu requests take part.
+// item and gives it the focus, a series item answers a click anywhere on its
+// row, and a text field's text takes the left and the right button only.
+// Clicks go to the window as the window system delivers them, so that the
+// toolkit's own focus handling, double clicks and menu requests take part.
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -87,6 +88,57 @@ private slots:
         QCOMPARE(clicked.count(), 0);
         QVERIFY(form.isVisible());
         QCOMPARE(form.RadioGroup1->ItemIndex(), 0);
+        QCOMPARE(log.drawings(), QString());
+        typeKey(form, Qt::Key_Up);
+        verifyEndedInSizeField(form, log, boxes, QStringLiteral("C31"), QStringLiteral("31"));
+    }
+
+    void otherButtonsOnAFieldsTextWorkNothing_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("doubleClick");
+        for (const char* name : {"Edit1", "Edit3", "SpinEdit1"}) {
+            for (const OtherButton& other : kOtherButtons) {
+                if (other.button == Qt::RightButton)
+                    continue;  // it opens the field's menu
+                for (const bool doubleClick : {false, true}) {
+                    const QByteArray tag =
+                        QByteArray(other.name) + (doubleClick ? " double click on " : " click on ") + name;
+                    QTest::newRow(tag.constData()) << QByteArray(name) << other.button << doubleClick;
+                }
+            }
+        }
+    }
+
+    // The middle button (the X paste) and a side button on a field's text
+    // move neither the focus nor the caret, select nothing and change no text:
+    // the size field keeps the focus with its 30 selected.
+    void otherButtonsOnAFieldsTextWorkNothing()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, doubleClick);
+
+        TForm1 form;
+        DrawingLog log(form);
+        ErrorBoxWatcher boxes;
+        QVERIFY(showActive(form));
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        auto* target = qobject_cast<QLineEdit*>(named(form, field));
+        QVERIFY(target);
+        const QString text = target->text();
+        const int caret = target->cursorPosition();
+
+        // Near the start of the text, where a caret placed by the click would go.
+        clickWith(form, target, button, doubleClick, QPoint(4, target->height() / 2));
+        QTest::qWait(50);  // a menu opened would be up by now
+
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        QCOMPARE(form.SpinEdit1->selectedText(), QStringLiteral("30"));
+        QCOMPARE(target->text(), text);
+        QCOMPARE(target->cursorPosition(), caret);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
         QCOMPARE(log.drawings(), QString());
         typeKey(form, Qt::Key_Up);
         verifyEndedInSizeField(form, log, boxes, QStringLiteral("C31"), QStringLiteral("31"));

@@ -120,16 +120,13 @@ TSpinEdit::TSpinEdit(QWidget* parent)
 {
     setTextMargins(0, 0, kButtonWidth, 0);
     setText(QStringLiteral("0"));
-    // The toolkit would hand the focus to the field on a press of any mouse
-    // button over an arrow button, as the nearest focusable widget under the
-    // pointer. The field takes the focus from clicks into its text itself
-    // (mousePressEvent), and from its arrow buttons only by the left button.
-    setFocusPolicy(Qt::TabFocus);
     // Dropped text is neither typed nor pasted: the field takes no drops.
     setAcceptDrops(false);
     for (SpinArrowButton* button : {m_up, m_down}) {
         button->setCursor(Qt::ArrowCursor);
-        // A press enters the field, selecting its text, as any entry but a click into the text does.
+        // A press of the left button enters the field, selecting its text, as any entry but a click into
+        // the text does. No other button gives the field the focus: the toolkit hands it none as the
+        // focusable widget under an arrow button (text_field.h).
         connect(button, &QAbstractButton::pressed, this, [this] {
             if (!hasFocus())
                 setFocus(Qt::OtherFocusReason);
@@ -255,14 +252,6 @@ void TSpinEdit::typeEachCharacter(const QString& text, int replacementStart, int
         first = false;
         TEdit::inputMethodEvent(&typed);
     }
-}
-
-void TSpinEdit::mousePressEvent(QMouseEvent* event)
-{
-    // A click into the text enters the field with the caret where the click is.
-    if (!hasFocus())
-        setFocus(Qt::MouseFocusReason);
-    TEdit::mousePressEvent(event);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)

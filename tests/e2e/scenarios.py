@@ -412,6 +412,78 @@ def typing(session):
     check(session.bells.count() == 4, f"{session.bells.count()} alert sounds in all, expected 4")
 
 
+def size_field_frame(session):
+    """The size field's top two rows left of its arrow buttons: its frame, which shows whether it has the
+    keyboard focus."""
+    left, top, width, _ = SIZE_FIELD
+    return session.grab(*screen_point(left, top), width - 17, 2)
+
+
+def give_keyboard_to(session, window):
+    """The X server's keyboard focus to a window, as a window manager gives it (there is none here)."""
+    session.xdotool("windowfocus", window.id)
+    wait_for(f"the keyboard focus on {window}",
+             lambda: True if int(session.tool("xdotool", "getwindowfocus")) == int(window.id, 16) else None)
+
+
+def show_field_focus_back(session, focused_frame, what):
+    wait_for(f"the size field drawn with the keyboard focus again {what}",
+             lambda: True if size_field_frame(session).difference(focused_frame) is None else None)
+
+
+def coming_back(session):
+    """Coming back to the window leaves the focused field's caret and selection as they were, so that the next
+    digit goes on where typing stopped: after error boxes, after another window had the keyboard, and after
+    the window was unmapped and mapped again, as a window manager minimises and restores it (which ends
+    nothing either)."""
+    window = start(session)
+    focused_frame = size_field_frame(session)
+    # With no integer in the surround field each digit typed into the size field shows an error box.
+    session.key(*["Tab"] * 7)  # the size field -> ... -> the surround field, its text selected
+    session.type_text("x")
+    session.key(*["shift+Tab"] * 7)  # back into the size field, its 30 selected
+    for digit in "300":
+        session.key(digit)
+        wait_for(f"the error box after the {digit}", lambda: session.window_titled(TITLE))
+        session.key("Return")
+        wait_for("the error box to close", lambda: True if session.window_titled(TITLE) is None else None)
+    # 3, 30, then 300 clamped to 255: once the surround is an integer again, Up stays at 255 (0 would give 1).
+    session.key(*["Tab"] * 7)
+    session.type_text("255")
+    session.key(*["shift+Tab"] * 7, "Up")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(255), "the comparison square of side 255")
+    session.key("End", "BackSpace")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(25), "the comparison square of side 25")
+
+    # Another window takes the keyboard; back, the 1 goes after the 25.
+    other = subprocess.Popen(["xmessage", "-geometry", "+1100+900", "another window"], env=session.tool_env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        away = wait_for("the other window", lambda: next(
+            (shown for shown in session.windows() if shown.wm_class == ("xmessage", "Xmessage")), None))
+        give_keyboard_to(session, away)
+        wait_for("the size field drawn without the keyboard focus",
+                 lambda: True if size_field_frame(session).difference(focused_frame) else None)
+        give_keyboard_to(session, window)
+        show_field_focus_back(session, focused_frame, "after the other window")
+    finally:
+        stop_processes(other)
+    session.key("1")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(251), "the comparison square of side 251")
+
+    # Minimised and restored: the 4 goes after the 2.
+    session.key("BackSpace", "BackSpace")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(2), "the comparison square of side 2")
+    session.xdotool("windowunmap", "--sync", window.id)
+    time.sleep(0.5)  # a program that ended with its window unmapped would have ended by now
+    check_still_running(session, "with its window unmapped")
+    session.xdotool("windowmap", "--sync", window.id)
+    give_keyboard_to(session, window)
+    show_field_focus_back(session, focused_frame, "after the window was mapped again")
+    session.key("4")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(24), "the comparison square of side 24")
+
+
 def steady_picture(session, window):
     """The client area's picture, the size field left out: its caret blinks."""
     picture = client_picture(session, window)
@@ -607,8 +679,8 @@ def file_size_limit(session):
 
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
                                      arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons,
-                                     fields_other_mouse_buttons, typing, error_box, hidden_executable, save,
-                                     save_to_closed_pipe, save_runs_no_handler, alt_c, command_line, environment,
+                                     fields_other_mouse_buttons, typing, coming_back, error_box, hidden_executable,
+                                     save, save_to_closed_pipe, save_runs_no_handler, alt_c, command_line, environment,
                                      scaled_environment, high_dpi_screen, field_menu, file_size_limit)}
 # Scenarios that need a probe program.
 PROBED = {"high_dpi_screen", "field_menu"}

@@ -125,11 +125,11 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     for (SpinArrowButton* button : {m_up, m_down}) {
         button->setCursor(Qt::ArrowCursor);
         // A press of the left button enters the field, selecting its text, as any entry but a click into
-        // the text does. No other button gives the field the focus: the toolkit hands it none as the
-        // focusable widget under an arrow button (text_field.h).
+        // the text does, when the focus is elsewhere in the window. No other button gives the field the
+        // focus: the toolkit hands it none as the focusable widget under an arrow button (text_field.h).
         connect(button, &QAbstractButton::pressed, this, [this] {
-            if (!hasFocus())
-                setFocus(Qt::OtherFocusReason);
+            if (window()->focusWidget() != this)
+                enter();
         });
     }
     connect(m_up, &QAbstractButton::clicked, this, [this] { deliverEvent([this] { step(+1); }); });

@@ -20,11 +20,25 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
     setFocusPolicy(Qt::TabFocus);
 }
 
+void TEdit::enter()
+{
+    setFocus(Qt::OtherFocusReason);
+    if (!hasFocus())
+        selectAll();
+}
+
 void TEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:         // a click places the caret
+    case Qt::PopupFocusReason:         // the field's menu closed
+    case Qt::ActiveWindowFocusReason:  // back to the window
+        break;
+    default:
         selectAll();
+        break;
+    }
 }
 
 void TEdit::mousePressEvent(QMouseEvent* event)

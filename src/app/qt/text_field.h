@@ -1,9 +1,12 @@
 #pragma once
 #include <QLineEdit>
 
-// A one-line text field. Entering it in any way but a mouse click (Tab, the
-// program naming it the active control, the window becoming active) selects
-// its whole text, so that typing replaces it; a click places the caret.
+// A one-line text field. Entering it in any way but a mouse click (Tab, an
+// arrow key on a button, the program naming it the active control, start-up)
+// selects its whole text, so that typing replaces it; a click places the
+// caret. Coming back to the window (from another window, an error box or a
+// restore from minimised) is no entry: the caret and any selection stay as
+// they were.
 //
 // Only the left and the right mouse button work the field: the left places
 // the caret and selects, the right opens its menu, and each gives it the
@@ -14,6 +17,12 @@ class TEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TEdit(QWidget* parent);
+
+    // Enters the field as the program does: the focus, with the whole text
+    // selected. In a window that is not active the field gets the focus when
+    // the window becomes active, and that selects nothing: its text is
+    // selected now.
+    void enter();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

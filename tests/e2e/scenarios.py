@@ -116,6 +116,13 @@ def arrow_button_point(up=True):
     return screen_point(left + width - 2 - 8, y)
 
 
+def check_icon_names(session, window, expected):
+    """The window's icon name, the desktop's and the older property, as a window list reads each."""
+    for name in ("_NET_WM_ICON_NAME", "WM_ICON_NAME"):
+        icon_name = session.text_property(window, name)
+        check(icon_name == expected, f"{name} {icon_name!r}, expected {expected!r}")
+
+
 def rounded(numerator, denominator):
     """numerator / denominator rounded to the nearest integer, halves away from zero (both positive)."""
     return (2 * numerator + denominator) // (2 * denominator)
@@ -133,9 +140,9 @@ def startup(session):
     check((window.x, window.y, window.width, window.height) == CLIENT,
           f"client area {window.width}x{window.height} at ({window.x}, {window.y}), expected 1008x699 at (4, 12)")
     check(window.wm_class == ("sizematch", "sizematch"), f"window class {window.wm_class}")
-    # A window list shows the icon name, the application title; the title bar the caption.
-    icon_name = session.text_property(window, "_NET_WM_ICON_NAME")
-    check(icon_name == TITLE, f"icon name {icon_name!r}, expected {TITLE!r}")
+    # A window list shows the icon name, the application title, whichever of the two properties it reads; the
+    # title bar the caption.
+    check_icon_names(session, window, TITLE)
     comparison = grab_panel(session, COMPARISON_PANEL)
     check(outline_span(comparison) == (185, 214), f"outline at {outline_span(comparison)}, expected (185, 214)")
 
@@ -179,13 +186,12 @@ def error_box(session):
 
 def hidden_executable(session):
     """The executable named ".hidden": the title, cut before the first ".", is empty, and so are the error
-    box's caption (not a name the toolkit would put in its place) and the window's icon name."""
+    box's caption (not a name the toolkit would put in its place) and the window's icon names."""
     hidden = os.path.join(session.workdir, ".hidden")
     shutil.copy2(session.program_path, hidden)
     session.program_path = hidden
     window = start(session)
-    icon_name = session.text_property(window, "_NET_WM_ICON_NAME")
-    check(icon_name == "", f"icon name {icon_name!r}, expected an empty one")
+    check_icon_names(session, window, "")
     session.key("shift+Tab")  # the size field -> Edit1, its text selected
     session.type_text("abc")
     session.key("shift+Tab", "Return")  # Edit1 -> Next trial, pressed

@@ -308,10 +308,12 @@ def save_runs_no_handler(session):
 
 
 def alt_c(session):
-    start(session)
-    session.key("alt+c")
-    code = session.wait_for_exit()
-    check(code == 0, f"exit code {code}, expected 0")
+    # The access key in either case.
+    for keys in ("alt+c", "alt+shift+c"):
+        start(session)
+        session.key(keys)
+        code = session.wait_for_exit()
+        check(code == 0, f"{keys}: exit code {code}, expected 0")
 
 
 def up_button_off_and_back(session):

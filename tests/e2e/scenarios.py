@@ -208,6 +208,25 @@ def hidden_executable(session):
     check_still_running(session, "after the error box")
 
 
+def renamed_executable(session):
+    """Copies of the program under names in other scripts: every letter after the first is lowered in the
+    title, the window's icon names and the error box's caption (STRING holds the Latin-1 one, UTF8_STRING the
+    other)."""
+    original = session.program_path
+    for name, title in (("aÄB", "aäb"), ("ＳＩＺＥ.bin", "Ｓｉｚｅ")):
+        session.program_path = os.path.join(session.workdir, name)
+        shutil.copy2(original, session.program_path)
+        window = start(session)
+        check_icon_names(session, window, title)
+        session.key("shift+Tab")  # the size field -> Edit1, its text selected
+        session.type_text("abc")
+        session.key("shift+Tab", "Return")  # Edit1 -> Next trial, pressed
+        wait_for(f"the error box captioned {title!r}", lambda: session.window_titled(title))
+        session.key("Return")
+        wait_for("the error box to close", lambda: True if session.window_titled(title) is None else None)
+        session.stop_program()
+
+
 def save(session):
     start(session)
     target = os.path.join(session.workdir, "saved stimulus.bmp")
@@ -688,8 +707,9 @@ def file_size_limit(session):
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
                                      arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons,
                                      fields_other_mouse_buttons, typing, coming_back, error_box, hidden_executable,
-                                     save, save_to_closed_pipe, save_runs_no_handler, alt_c, command_line, environment,
-                                     scaled_environment, high_dpi_screen, field_menu, file_size_limit)}
+                                     renamed_executable, save, save_to_closed_pipe, save_runs_no_handler, alt_c,
+                                     command_line, environment, scaled_environment, high_dpi_screen, field_menu,
+                                     file_size_limit)}
 # Scenarios that need a probe program.
 PROBED = {"high_dpi_screen", "field_menu"}
 # Scenarios that need a larger screen than the usual one.

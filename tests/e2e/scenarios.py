@@ -418,7 +418,7 @@ def typing(session):
     start(session, environment={"XCOMPOSEFILE": compose})
     # The size field has the focus with its 30 selected. Each refused character rings once and changes nothing.
     for keys, what in ((("dead_acute", "e"), "é composed from a dead key"), (("a",), "a letter"),
-                       (("Return",), "Enter")):
+                       (("Return",), "Enter"), (("ctrl+m",), "Ctrl+M, a carriage return")):
         before = session.bells.count()
         session.key(*keys)
         wait_for(f"the alert sound for {what}", lambda: True if session.bells.count() > before else None)
@@ -436,7 +436,7 @@ def typing(session):
     expect_panel(session, COMPARISON_PANEL, comparison_panel(5), "the comparison square of side 5")
     time.sleep(0.2)
     check(session.bells.count() == before + 1, f"{session.bells.count() - before} alert sounds for the committed ´5")
-    check(session.bells.count() == 4, f"{session.bells.count()} alert sounds in all, expected 4")
+    check(session.bells.count() == 5, f"{session.bells.count()} alert sounds in all, expected 5")
 
 
 def size_field_frame(session):

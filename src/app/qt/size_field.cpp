@@ -191,7 +191,9 @@ namespace {
 // whatever text the keyboard gives it; a Ctrl or Ctrl+Shift combination is a
 // command (copy, paste, undo, select all) except for a formatting character
 // such as a zero-width joiner, which the text field inserts whatever the
-// modifiers. Alt, AltGr and Meta combinations type their text.
+// modifiers, and for Ctrl+M, the carriage return, which the field refuses as
+// it refuses Enter (Ctrl with Enter itself stays a command). Alt, AltGr and
+// Meta combinations type their text.
 bool typesText(const QKeyEvent& event)
 {
     const QString typed = event.text();
@@ -200,7 +202,9 @@ bool typesText(const QKeyEvent& event)
     const Qt::KeyboardModifiers modifiers =
         event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool command = modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    return !command || typed.front().category() == QChar::Other_Format;
+    const bool carriageReturnByLetter =
+        typed == QLatin1String("\r") && event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter;
+    return !command || typed.front().category() == QChar::Other_Format || carriageReturnByLetter;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // toolkit's own focus handling, double clicks and menu requests take part.
 #include <QSignalSpy>
 #include <QtTest>
+#include <initializer_list>
+#include <span>
 
 #include "experiment_fixture.h"
 #include "gui_test_main.h"
@@ -22,6 +24,24 @@ constexpr OtherButton kOtherButtons[] = {
     {Qt::MiddleButton, "middle"},
     {Qt::BackButton, "back"},
 };
+
+// The columns control, button and doubleClick: a row for each control, each
+// of the buttons and each of a click and a double click.
+void addOtherButtonRows(std::initializer_list<const char*> controls, std::span<const OtherButton> buttons)
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("doubleClick");
+    for (const char* name : controls) {
+        for (const OtherButton& other : buttons) {
+            for (const bool doubleClick : {false, true}) {
+                const QByteArray tag =
+                    QByteArray(other.name) + (doubleClick ? " double click on " : " click on ") + name;
+                QTest::newRow(tag.constData()) << QByteArray(name) << other.button << doubleClick;
+            }
+        }
+    }
+}
 
 // The point of a control in the window's coordinates.
 QPoint inWindow(TForm1& form, QWidget* control, QPoint local)
@@ -47,18 +67,7 @@ class MouseTest : public QObject {
 private slots:
     void otherButtonsWorkNothing_data()
     {
-        QTest::addColumn<QByteArray>("control");
-        QTest::addColumn<Qt::MouseButton>("button");
-        QTest::addColumn<bool>("doubleClick");
-        for (const char* name : {"BitBtn1", "Button1", "Button3", "RadioGroup1[0]", "RadioGroup1[1]"}) {
-            for (const OtherButton& other : kOtherButtons) {
-                for (const bool doubleClick : {false, true}) {
-                    const QByteArray tag =
-                        QByteArray(other.name) + (doubleClick ? " double click on " : " click on ") + name;
-                    QTest::newRow(tag.constData()) << QByteArray(name) << other.button << doubleClick;
-                }
-            }
-        }
+        addOtherButtonRows({"BitBtn1", "Button1", "Button3", "RadioGroup1[0]", "RadioGroup1[1]"}, kOtherButtons);
     }
 
     // The focus stays in the size field, where the observer's next arrow key
@@ -95,20 +104,8 @@ private slots:
 
     void otherButtonsOnAFieldsTextWorkNothing_data()
     {
-        QTest::addColumn<QByteArray>("field");
-        QTest::addColumn<Qt::MouseButton>("button");
-        QTest::addColumn<bool>("doubleClick");
-        for (const char* name : {"Edit1", "Edit3", "SpinEdit1"}) {
-            for (const OtherButton& other : kOtherButtons) {
-                if (other.button == Qt::RightButton)
-                    continue;  // it opens the field's menu
-                for (const bool doubleClick : {false, true}) {
-                    const QByteArray tag =
-                        QByteArray(other.name) + (doubleClick ? " double click on " : " click on ") + name;
-                    QTest::newRow(tag.constData()) << QByteArray(name) << other.button << doubleClick;
-                }
-            }
-        }
+        // Not the right button, the first of them: it opens the field's menu.
+        addOtherButtonRows({"Edit1", "Edit3", "SpinEdit1"}, std::span(kOtherButtons).subspan(1));
     }
 
     // The middle button (the X paste) and a side button on a field's text
@@ -116,7 +113,7 @@ private slots:
     // the size field keeps the focus with its 30 selected.
     void otherButtonsOnAFieldsTextWorkNothing()
     {
-        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, control);
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, doubleClick);
 
@@ -125,7 +122,7 @@ private slots:
         ErrorBoxWatcher boxes;
         QVERIFY(showActive(form));
         QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
-        auto* target = qobject_cast<QLineEdit*>(named(form, field));
+        auto* target = qobject_cast<QLineEdit*>(named(form, control));
         QVERIFY(target);
         const QString text = target->text();
         const int caret = target->cursorPosition();

@@ -59,4 +59,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitle,
                                          TextCase{"/opt/x/Ä", "Ä"}, TextCase{"/opt/x/.hidden", ""},
                                          TextCase{"/opt/x/", ""}));
 
+// Every letter after the first is lowered, in any script; a character whose
+// lower case is longer or shorter in UTF-8 takes its own length, and bytes
+// that are no character stay as they are.
+INSTANTIATE_TEST_SUITE_P(Letters, ApplicationTitle,
+                         testing::Values(TextCase{"/opt/x/aÄB", "aäb"}, TextCase{"/opt/x/ÄÖÜ.EXE", "Äöü"},
+                                         TextCase{"/opt/x/ΑΒΓΔ", "Αβγδ"}, TextCase{"/opt/x/ПРОБА", "Проба"},
+                                         TextCase{"/opt/x/ＳＩＺＥ", "Ｓｉｚｅ"},
+                                         TextCase{"/opt/x/xİ", "xi"},  // two bytes, lowered to one
+                                         TextCase{"/opt/x/xȺ", "xⱥ"},  // two bytes, lowered to three
+                                         TextCase{"/opt/x/x𐐀", "x𐐨"},  // beyond 16 bits
+                                         // Stray bytes, written in octal: 0xFF, 0xC4 with no second
+                                         // byte, 0xC3 at the end, an overlong form of U+0000.
+                                         TextCase{"/opt/x/A\377B", "A\377b"}, TextCase{"/opt/x/\304B", "\304b"},
+                                         TextCase{"/opt/x/A\303", "A\303"},
+                                         TextCase{"/opt/x/A\340\200\200B", "A\340\200\200b"},
+                                         TextCase{"/opt/x/日本ＡＢ", "日本ａｂ"}));
+
 }  // namespace

@@ -45,7 +45,9 @@ FILES = [
 # Libraries the program must link. Each library it links must come with a
 # dependency on the package that holds that library on this machine, under
 # whatever name the release gives it (libqt6core6 on Debian 12,
-# libqt6core6t64 on Debian 13), at a version no newer than the one built with.
+# libqt6core6t64 on Debian 13), at a version no newer than the one built with,
+# or at none where every symbol the program uses is as old as the library
+# (libxcb1's symbols file gives such symbols the version 0).
 LINKED = ["libQt6Widgets.so.6", "libQt6Gui.so.6", "libQt6Core.so.6", "libstdc++.so.6", "libc.so.6"]
 # What shlibdeps cannot see: the window font, the Wayland platform plugin and
 # Qt's Japanese translation, all loaded at run time.
@@ -126,7 +128,7 @@ def check_archive(checks, deb):
         owner, version = library_package(library)
         checks.check(owner in depends, f"Depends lacks {owner}, which holds {library}: {values.get('Depends')}")
         bound = depends[owner]
-        checks.check(bound.startswith(">= ") and newer_or_same(version, bound[3:]),
+        checks.check(bound == "" or (bound.startswith(">= ") and newer_or_same(version, bound[3:])),
                      f"Depends asks {owner} ({bound}), but the build had {version}")
     contents = run("dpkg-deb", "-c", deb).stdout.split()
     for path in FILES:

@@ -30,6 +30,7 @@ CLIENT = (4, 12, 1008, 699)
 TEST_PANEL = (88, 56)
 COMPARISON_PANEL = (512, 56)
 SIZE_FIELD = (524, 600, 73, 37)
+SIDE_FIELD = (148, 656, 57, 27)
 # Scale factors a desktop or a user may set; the program keeps one raster pixel per screen pixel all the same.
 SCALING_ENVIRONMENT = {"QT_SCALE_FACTOR": "2", "QT_SCREEN_SCALE_FACTORS": "2", "QT_ENABLE_HIGHDPI_SCALING": "1"}
 
@@ -115,6 +116,13 @@ def arrow_button_point(up=True):
     return screen_point(left + width - 2 - 8, y)
 
 
+def check_icon_names(session, window, expected):
+    """The window's icon name, the desktop's and the older property, as a window list reads each."""
+    for name in ("_NET_WM_ICON_NAME", "WM_ICON_NAME"):
+        icon_name = session.text_property(window, name)
+        check(icon_name == expected, f"{name} {icon_name!r}, expected {expected!r}")
+
+
 def rounded(numerator, denominator):
     """numerator / denominator rounded to the nearest integer, halves away from zero (both positive)."""
     return (2 * numerator + denominator) // (2 * denominator)
@@ -132,9 +140,9 @@ def startup(session):
     check((window.x, window.y, window.width, window.height) == CLIENT,
           f"client area {window.width}x{window.height} at ({window.x}, {window.y}), expected 1008x699 at (4, 12)")
     check(window.wm_class == ("sizematch", "sizematch"), f"window class {window.wm_class}")
-    # A window list shows the icon name, the application title; the title bar the caption.
-    icon_name = session.text_property(window, "_NET_WM_ICON_NAME")
-    check(icon_name == TITLE, f"icon name {icon_name!r}, expected {TITLE!r}")
+    # A window list shows the icon name, the application title, whichever of the two properties it reads; the
+    # title bar the caption.
+    check_icon_names(session, window, TITLE)
     comparison = grab_panel(session, COMPARISON_PANEL)
     check(outline_span(comparison) == (185, 214), f"outline at {outline_span(comparison)}, expected (185, 214)")
 
@@ -178,13 +186,12 @@ def error_box(session):
 
 def hidden_executable(session):
     """The executable named ".hidden": the title, cut before the first ".", is empty, and so are the error
-    box's caption (not a name the toolkit would put in its place) and the window's icon name."""
+    box's caption (not a name the toolkit would put in its place) and the window's icon names."""
     hidden = os.path.join(session.workdir, ".hidden")
     shutil.copy2(session.program_path, hidden)
     session.program_path = hidden
     window = start(session)
-    icon_name = session.text_property(window, "_NET_WM_ICON_NAME")
-    check(icon_name == "", f"icon name {icon_name!r}, expected an empty one")
+    check_icon_names(session, window, "")
     session.key("shift+Tab")  # the size field -> Edit1, its text selected
     session.type_text("abc")
     session.key("shift+Tab", "Return")  # Edit1 -> Next trial, pressed
@@ -199,6 +206,25 @@ def hidden_executable(session):
     session.key("Return")
     wait_for("the error box to close", lambda: True if other_window() is None else None)
     check_still_running(session, "after the error box")
+
+
+def renamed_executable(session):
+    """Copies of the program under names in other scripts: every letter after the first is lowered in the
+    title, the window's icon names and the error box's caption (STRING holds the Latin-1 one, UTF8_STRING the
+    other)."""
+    original = session.program_path
+    for name, title in (("aÄB", "aäb"), ("ＳＩＺＥ.bin", "Ｓｉｚｅ")):
+        session.program_path = os.path.join(session.workdir, name)
+        shutil.copy2(original, session.program_path)
+        window = start(session)
+        check_icon_names(session, window, title)
+        session.key("shift+Tab")  # the size field -> Edit1, its text selected
+        session.type_text("abc")
+        session.key("shift+Tab", "Return")  # Edit1 -> Next trial, pressed
+        wait_for(f"the error box captioned {title!r}", lambda: session.window_titled(title))
+        session.key("Return")
+        wait_for("the error box to close", lambda: True if session.window_titled(title) is None else None)
+        session.stop_program()
 
 
 def save(session):
@@ -301,10 +327,12 @@ def save_runs_no_handler(session):
 
 
 def alt_c(session):
-    start(session)
-    session.key("alt+c")
-    code = session.wait_for_exit()
-    check(code == 0, f"exit code {code}, expected 0")
+    # The access key in either case.
+    for keys in ("alt+c", "alt+shift+c"):
+        start(session)
+        session.key(keys)
+        code = session.wait_for_exit()
+        check(code == 0, f"{keys}: exit code {code}, expected 0")
 
 
 def up_button_off_and_back(session):
@@ -322,7 +350,7 @@ def up_button_off_and_back(session):
 
 def arrow_buttons_other_mouse_buttons(session):
     start(session)
-    # "77" typed and selected in the side field: X's primary selection, which a middle click pastes.
+    # "77" typed and selected in the side field: X's primary selection, which a middle click would paste.
     session.key("shift+Tab")
     session.type_text("77")
     session.key("shift+Home")
@@ -335,11 +363,31 @@ def arrow_buttons_other_mouse_buttons(session):
     session.key("Up", "Tab", "Down")
     expect_panel(session, COMPARISON_PANEL, comparison_panel(29), "the comparison square of side 29")
     check(len(session.windows()) == windows, f"{len(session.windows()) - windows} new windows (a menu?)")
-    # A middle click into the field's text is the X paste: the selection goes in as pasted text does,
-    # untested, and the clamp makes the 29 with 77 into 255.
-    left, top, _, height = SIZE_FIELD
-    session.xdotool("mousemove", "--sync", *screen_point(left + 10, top + height // 2), "click", 2)
-    expect_panel(session, COMPARISON_PANEL, comparison_panel(255), "the comparison square of side 255")
+
+
+def fields_other_mouse_buttons(session):
+    """Middle clicks (the X paste of the primary selection) and the side buttons, single and double, on the
+    text of the size field and of the side field: nothing goes in and the focus stays where it was. Then the
+    comparison square steps from 30 and the next trial draws the test square of side 60."""
+    start(session)
+    # "77" typed and selected in the file name field: X's primary selection, which a middle click would paste.
+    session.key("Tab", "Tab")  # the size field -> the save button -> the file name, its text selected
+    session.type_text("77")
+    session.key("shift+Home")
+    windows = len(session.windows())
+    for left, top, width, height in (SIZE_FIELD, SIDE_FIELD):
+        clicks = [argument for button in (2, 8, 9) for argument in ("click", button, "click", "--repeat", 2, button)]
+        session.xdotool("mousemove", "--sync", *screen_point(left + 10, top + height // 2), *clicks)
+    check_still_running(session, "after the clicks")
+    check(len(session.windows()) == windows, f"{len(session.windows()) - windows} new windows (a menu?)")
+    # Still in the file name: two Shift+Tabs enter the size field, where Up steps 30 to 31; a paste there
+    # (255 after the clamp) or a focus moved by a click would show here.
+    session.key("shift+Tab", "shift+Tab", "Up")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(31), "the comparison square of side 31")
+    # Next trial: the side field still holds 60 (a paste would have made the square larger).
+    session.key("shift+Tab", "shift+Tab", "Return")  # the size field -> the side field -> Next trial, pressed
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(30), "the next trial's comparison picture")
+    expect_panel(session, TEST_PANEL, test_panel(), "the test square of side 60")
 
 
 def buttons_other_mouse_buttons(session):
@@ -370,7 +418,7 @@ def typing(session):
     start(session, environment={"XCOMPOSEFILE": compose})
     # The size field has the focus with its 30 selected. Each refused character rings once and changes nothing.
     for keys, what in ((("dead_acute", "e"), "é composed from a dead key"), (("a",), "a letter"),
-                       (("Return",), "Enter")):
+                       (("Return",), "Enter"), (("ctrl+m",), "Ctrl+M, a carriage return")):
         before = session.bells.count()
         session.key(*keys)
         wait_for(f"the alert sound for {what}", lambda: True if session.bells.count() > before else None)
@@ -388,7 +436,79 @@ def typing(session):
     expect_panel(session, COMPARISON_PANEL, comparison_panel(5), "the comparison square of side 5")
     time.sleep(0.2)
     check(session.bells.count() == before + 1, f"{session.bells.count() - before} alert sounds for the committed ´5")
-    check(session.bells.count() == 4, f"{session.bells.count()} alert sounds in all, expected 4")
+    check(session.bells.count() == 5, f"{session.bells.count()} alert sounds in all, expected 5")
+
+
+def size_field_frame(session):
+    """The size field's top two rows left of its arrow buttons: its frame, which shows whether it has the
+    keyboard focus."""
+    left, top, width, _ = SIZE_FIELD
+    return session.grab(*screen_point(left, top), width - 17, 2)
+
+
+def give_keyboard_to(session, window):
+    """The X server's keyboard focus to a window, as a window manager gives it (there is none here)."""
+    session.xdotool("windowfocus", window.id)
+    wait_for(f"the keyboard focus on {window}",
+             lambda: True if int(session.tool("xdotool", "getwindowfocus")) == int(window.id, 16) else None)
+
+
+def show_field_focus_back(session, focused_frame, what):
+    wait_for(f"the size field drawn with the keyboard focus again {what}",
+             lambda: True if size_field_frame(session).difference(focused_frame) is None else None)
+
+
+def coming_back(session):
+    """Coming back to the window leaves the focused field's caret and selection as they were, so that the next
+    digit goes on where typing stopped: after error boxes, after another window had the keyboard, and after
+    the window was unmapped and mapped again, as a window manager minimises and restores it (which ends
+    nothing either)."""
+    window = start(session)
+    focused_frame = size_field_frame(session)
+    # With no integer in the surround field each digit typed into the size field shows an error box.
+    session.key(*["Tab"] * 7)  # the size field -> ... -> the surround field, its text selected
+    session.type_text("x")
+    session.key(*["shift+Tab"] * 7)  # back into the size field, its 30 selected
+    for digit in "300":
+        session.key(digit)
+        wait_for(f"the error box after the {digit}", lambda: session.window_titled(TITLE))
+        session.key("Return")
+        wait_for("the error box to close", lambda: True if session.window_titled(TITLE) is None else None)
+    # 3, 30, then 300 clamped to 255: once the surround is an integer again, Up stays at 255 (0 would give 1).
+    session.key(*["Tab"] * 7)
+    session.type_text("255")
+    session.key(*["shift+Tab"] * 7, "Up")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(255), "the comparison square of side 255")
+    session.key("End", "BackSpace")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(25), "the comparison square of side 25")
+
+    # Another window takes the keyboard; back, the 1 goes after the 25.
+    other = subprocess.Popen(["xmessage", "-geometry", "+1100+900", "another window"], env=session.tool_env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        away = wait_for("the other window", lambda: next(
+            (shown for shown in session.windows() if shown.wm_class == ("xmessage", "Xmessage")), None))
+        give_keyboard_to(session, away)
+        wait_for("the size field drawn without the keyboard focus",
+                 lambda: True if size_field_frame(session).difference(focused_frame) else None)
+        give_keyboard_to(session, window)
+        show_field_focus_back(session, focused_frame, "after the other window")
+    finally:
+        stop_processes(other)
+    session.key("1")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(251), "the comparison square of side 251")
+
+    # Minimised and restored: the 4 goes after the 2.
+    session.key("BackSpace", "BackSpace")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(2), "the comparison square of side 2")
+    session.xdotool("windowunmap", "--sync", window.id)
+    time.sleep(0.5)  # a program that ended with its window unmapped would have ended by now
+    check_still_running(session, "with its window unmapped")
+    session.xdotool("windowmap", "--sync", window.id)
+    give_keyboard_to(session, window)
+    show_field_focus_back(session, focused_frame, "after the window was mapped again")
+    session.key("4")
+    expect_panel(session, COMPARISON_PANEL, comparison_panel(24), "the comparison square of side 24")
 
 
 def steady_picture(session, window):
@@ -585,10 +705,11 @@ def file_size_limit(session):
 
 
 SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button_off_and_back,
-                                     arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons, typing,
-                                     error_box, hidden_executable, save, save_to_closed_pipe, save_runs_no_handler,
-                                     alt_c, command_line, environment, scaled_environment, high_dpi_screen,
-                                     field_menu, file_size_limit)}
+                                     arrow_buttons_other_mouse_buttons, buttons_other_mouse_buttons,
+                                     fields_other_mouse_buttons, typing, coming_back, error_box, hidden_executable,
+                                     renamed_executable, save, save_to_closed_pipe, save_runs_no_handler, alt_c,
+                                     command_line, environment, scaled_environment, high_dpi_screen, field_menu,
+                                     file_size_limit)}
 # Scenarios that need a probe program.
 PROBED = {"high_dpi_screen", "field_menu"}
 # Scenarios that need a larger screen than the usual one.

@@ -231,11 +231,12 @@ class XSession:
         return found
 
     def text_property(self, window, name):
-        """A window's text property: its text, "" where it is set but empty, None where it is not set."""
-        shown = self.tool("xprop", "-id", window.id, "-notype", name)
-        text = re.search(rb'= "(.*)"', shown)
+        """A window's text property: its text, "" where it is set but empty, None where it is not set. The
+        bytes are read as the property's type says: STRING as Latin-1, any other type as UTF-8."""
+        shown = self.tool("xprop", "-id", window.id, name)
+        text = re.search(rb'\((\w+)\) = "(.*)"', shown)
         if text:
-            return codecs.escape_decode(text.group(1))[0].decode("utf-8")
+            return codecs.escape_decode(text.group(2))[0].decode("latin-1" if text.group(1) == b"STRING" else "utf-8")
         return None if b"not found" in shown else ""
 
     def window_titled(self, title):

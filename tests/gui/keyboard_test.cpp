@@ -260,6 +260,14 @@ private slots:
         QTest::newRow("Alt+C in size field") << QByteArray("SpinEdit1") << c << alt << true << QString();
         QTest::newRow("Alt+C on next trial") << QByteArray("Button1") << c << alt << true << QString();
         QTest::newRow("Alt+C on series item") << QByteArray("RadioGroup1[0]") << c << alt << true << QString();
+        // The access key in either case: Alt+Shift+C too.
+        const int altShift = Qt::AltModifier | Qt::ShiftModifier;
+        QTest::newRow("Alt+Shift+C in side field") << QByteArray("Edit1") << c << altShift << true << QString();
+        QTest::newRow("Alt+Shift+C in size field") << QByteArray("SpinEdit1") << c << altShift << true << QString();
+        QTest::newRow("Alt+Shift+C on next trial") << QByteArray("Button1") << c << altShift << true << QString();
+        QTest::newRow("Alt+Shift+C on close") << QByteArray("BitBtn1") << c << altShift << true << QString();
+        QTest::newRow("Alt+Shift+C on series item")
+            << QByteArray("RadioGroup1[0]") << c << altShift << true << QString();
         // C alone on a button or a series item, in either case.
         QTest::newRow("c on next trial") << QByteArray("Button1") << c << none << true << QString();
         QTest::newRow("C on next trial") << QByteArray("Button1") << c << shift << true << QString();

@@ -1,9 +1,12 @@
 // The window's mouse: only the left button works a push button or a series
-// item and gives it the focus, and a series item answers a click anywhere on
-// its row. Clicks go to the window as the window system delivers them, so that
-// the toolkit's own focus handling, double clicks and menu requests take part.
+// item and gives it the focus, a series item answers a click anywhere on its
+// row, and a text field's text takes the left and the right button only.
+// Clicks go to the window as the window system delivers them, so that the
+// toolkit's own focus handling, double clicks and menu requests take part.
 #include <QSignalSpy>
 #include <QtTest>
+#include <initializer_list>
+#include <span>
 
 #include "experiment_fixture.h"
 #include "gui_test_main.h"
@@ -21,6 +24,24 @@ constexpr OtherButton kOtherButtons[] = {
     {Qt::MiddleButton, "middle"},
     {Qt::BackButton, "back"},
 };
+
+// The columns control, button and doubleClick: a row for each control, each
+// of the buttons and each of a click and a double click.
+void addOtherButtonRows(std::initializer_list<const char*> controls, std::span<const OtherButton> buttons)
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("doubleClick");
+    for (const char* name : controls) {
+        for (const OtherButton& other : buttons) {
+            for (const bool doubleClick : {false, true}) {
+                const QByteArray tag =
+                    QByteArray(other.name) + (doubleClick ? " double click on " : " click on ") + name;
+                QTest::newRow(tag.constData()) << QByteArray(name) << other.button << doubleClick;
+            }
+        }
+    }
+}
 
 // The point of a control in the window's coordinates.
 QPoint inWindow(TForm1& form, QWidget* control, QPoint local)
@@ -46,18 +67,7 @@ class MouseTest : public QObject {
 private slots:
     void otherButtonsWorkNothing_data()
     {
-        QTest::addColumn<QByteArray>("control");
-        QTest::addColumn<Qt::MouseButton>("button");
-        QTest::addColumn<bool>("doubleClick");
-        for (const char* name : {"BitBtn1", "Button1", "Button3", "RadioGroup1[0]", "RadioGroup1[1]"}) {
-            for (const OtherButton& other : kOtherButtons) {
-                for (const bool doubleClick : {false, true}) {
-                    const QByteArray tag =
-                        QByteArray(other.name) + (doubleClick ? " double click on " : " click on ") + name;
-                    QTest::newRow(tag.constData()) << QByteArray(name) << other.button << doubleClick;
-                }
-            }
-        }
+        addOtherButtonRows({"BitBtn1", "Button1", "Button3", "RadioGroup1[0]", "RadioGroup1[1]"}, kOtherButtons);
     }
 
     // The focus stays in the size field, where the observer's next arrow key
@@ -87,6 +97,45 @@ private slots:
         QCOMPARE(clicked.count(), 0);
         QVERIFY(form.isVisible());
         QCOMPARE(form.RadioGroup1->ItemIndex(), 0);
+        QCOMPARE(log.drawings(), QString());
+        typeKey(form, Qt::Key_Up);
+        verifyEndedInSizeField(form, log, boxes, QStringLiteral("C31"), QStringLiteral("31"));
+    }
+
+    void otherButtonsOnAFieldsTextWorkNothing_data()
+    {
+        // Not the right button, the first of them: it opens the field's menu.
+        addOtherButtonRows({"Edit1", "Edit3", "SpinEdit1"}, std::span(kOtherButtons).subspan(1));
+    }
+
+    // The middle button (the X paste) and a side button on a field's text
+    // move neither the focus nor the caret, select nothing and change no text:
+    // the size field keeps the focus with its 30 selected.
+    void otherButtonsOnAFieldsTextWorkNothing()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, doubleClick);
+
+        TForm1 form;
+        DrawingLog log(form);
+        ErrorBoxWatcher boxes;
+        QVERIFY(showActive(form));
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        auto* target = qobject_cast<QLineEdit*>(named(form, control));
+        QVERIFY(target);
+        const QString text = target->text();
+        const int caret = target->cursorPosition();
+
+        // Near the start of the text, where a caret placed by the click would go.
+        clickWith(form, target, button, doubleClick, QPoint(4, target->height() / 2));
+        QTest::qWait(50);  // a menu opened would be up by now
+
+        QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
+        QCOMPARE(form.SpinEdit1->selectedText(), QStringLiteral("30"));
+        QCOMPARE(target->text(), text);
+        QCOMPARE(target->cursorPosition(), caret);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
         QCOMPARE(log.drawings(), QString());
         typeKey(form, Qt::Key_Up);
         verifyEndedInSizeField(form, log, boxes, QStringLiteral("C31"), QStringLiteral("31"));

@@ -288,6 +288,54 @@ private slots:
         QCOMPARE(boxes.boxes().size(), 0u);
     }
 
+    void inputMethodReplacesText_data()
+    {
+        QTest::addColumn<int>("caret");  // in the text 30, nothing selected
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<int>("replacementStart");  // from the caret
+        QTest::addColumn<int>("replacementLength");
+        QTest::addColumn<QString>("drawings");
+        QTest::addColumn<QString>("finalText");
+        const auto row = [](const char* name, int caret, const char* commit, int start, int length,
+                            const char* drawings, const char* text) {
+            QTest::newRow(name) << caret << QString::fromUtf8(commit) << start << length << QString(drawings)
+                                << QString(text);
+        };
+
+        // The first character that goes in replaces the text the input method
+        // names; the others follow it, each a change of its own.
+        row("12 for the 3", 0, "12", 0, 1, "C10 C120", "120");
+        row("12 for the 0", 2, "12", -1, 1, "C31 C255 C255", "255");  // 312, clamped
+        row("5 for 30", 2, "5", -2, 2, "C5", "5");
+        row("a refused, 5 for the 3", 0, "a5", 0, 1, "C50", "50");
+        row("all refused: nothing replaced", 0, "ab", 0, 1, "", "30");
+    }
+
+    // An input method's commit that replaces text around the caret, the
+    // characters typed one at a time.
+    void inputMethodReplacesText()
+    {
+        QFETCH(int, caret);
+        QFETCH(QString, commit);
+        QFETCH(int, replacementStart);
+        QFETCH(int, replacementLength);
+        QFETCH(QString, drawings);
+        QFETCH(QString, finalText);
+
+        TForm1 form;
+        DrawingLog log(form);
+        ErrorBoxWatcher boxes;
+        QVERIFY(showActive(form));
+        form.SpinEdit1->setCursorPosition(caret);
+        QVERIFY(!form.SpinEdit1->hasSelectedText());
+
+        QInputMethodEvent event;
+        event.setCommitString(commit, replacementStart, replacementLength);
+        QCoreApplication::sendEvent(form.SpinEdit1, &event);
+
+        verifyEndedInSizeField(form, log, boxes, drawings, finalText);
+    }
+
     // Dropped text is neither typed nor pasted: the field takes none.
     void droppedTextIsRefused()
     {

@@ -9,6 +9,7 @@
 #include "app/program/toolkit_name.h"
 #include "app/program/wayland_scale.h"
 #include "app/program/window_destroyed.h"
+#include "app/program/x11_icon_name.h"
 #include "app/qt/application_title.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/fixed_look.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     ApplicationTitle();
 
     TForm1 Form1;
+    const LegacyIconName iconName(Form1);
     Form1.show();
     Form1.activateWindow();
     const ProgramEndsWithWindow ending(Form1);

@@ -214,7 +214,10 @@ void TForm1::setActiveControl(QWidget* control)
 {
     if (focusWidget() == control)
         return;
-    control->setFocus(Qt::OtherFocusReason);
+    if (auto* field = qobject_cast<TEdit*>(control))
+        field->enter();
+    else
+        control->setFocus(Qt::OtherFocusReason);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

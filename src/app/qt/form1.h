@@ -72,7 +72,8 @@ public:
     void Button3Click(QObject* Sender);
 
     // Names the control that is to hold the keyboard focus: at once when the
-    // window is active, otherwise as soon as it becomes active.
+    // window is active, otherwise as soon as it becomes active. A text field
+    // named so is entered, its whole text selected.
     void setActiveControl(QWidget* control);
 
     // The window font's text height that the layout was scaled for. For the

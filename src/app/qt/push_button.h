@@ -1,7 +1,8 @@
 #pragma once
 // A push button of the window (the close button is one with a glyph). It is
 // pressed by a left click, by Space or Enter while it has the focus, or by its
-// access key; it takes the focus from Tab and from the left mouse button only.
+// access key, in either case; it takes the focus from Tab and from the left
+// mouse button only.
 #include <QPushButton>
 
 class TButton : public QPushButton {

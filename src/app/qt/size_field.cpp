@@ -120,19 +120,16 @@ TSpinEdit::TSpinEdit(QWidget* parent)
 {
     setTextMargins(0, 0, kButtonWidth, 0);
     setText(QStringLiteral("0"));
-    // The toolkit would hand the focus to the field on a press of any mouse
-    // button over an arrow button, as the nearest focusable widget under the
-    // pointer. The field takes the focus from clicks into its text itself
-    // (mousePressEvent), and from its arrow buttons only by the left button.
-    setFocusPolicy(Qt::TabFocus);
     // Dropped text is neither typed nor pasted: the field takes no drops.
     setAcceptDrops(false);
     for (SpinArrowButton* button : {m_up, m_down}) {
         button->setCursor(Qt::ArrowCursor);
-        // A press enters the field, selecting its text, as any entry but a click into the text does.
+        // A press of the left button enters the field, selecting its text, as any entry but a click into
+        // the text does, when the focus is elsewhere in the window. No other button gives the field the
+        // focus: the toolkit hands it none as the focusable widget under an arrow button (text_field.h).
         connect(button, &QAbstractButton::pressed, this, [this] {
-            if (!hasFocus())
-                setFocus(Qt::OtherFocusReason);
+            if (window()->focusWidget() != this)
+                enter();
         });
     }
     connect(m_up, &QAbstractButton::clicked, this, [this] { deliverEvent([this] { step(+1); }); });
@@ -194,7 +191,9 @@ namespace {
 // whatever text the keyboard gives it; a Ctrl or Ctrl+Shift combination is a
 // command (copy, paste, undo, select all) except for a formatting character
 // such as a zero-width joiner, which the text field inserts whatever the
-// modifiers. Alt, AltGr and Meta combinations type their text.
+// modifiers, and for Ctrl+M, the carriage return, which the field refuses as
+// it refuses Enter (Ctrl with Enter itself stays a command). Alt, AltGr and
+// Meta combinations type their text.
 bool typesText(const QKeyEvent& event)
 {
     const QString typed = event.text();
@@ -203,7 +202,9 @@ bool typesText(const QKeyEvent& event)
     const Qt::KeyboardModifiers modifiers =
         event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool command = modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    return !command || typed.front().category() == QChar::Other_Format;
+    const bool carriageReturnByLetter =
+        typed == QLatin1String("\r") && event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter;
+    return !command || typed.front().category() == QChar::Other_Format || carriageReturnByLetter;
 }
 
 }  // namespace
@@ -255,14 +256,6 @@ void TSpinEdit::typeEachCharacter(const QString& text, int replacementStart, int
         first = false;
         TEdit::inputMethodEvent(&typed);
     }
-}
-
-void TSpinEdit::mousePressEvent(QMouseEvent* event)
-{
-    // A click into the text enters the field with the caret where the click is.
-    if (!hasFocus())
-        setFocus(Qt::MouseFocusReason);
-    TEdit::mousePressEvent(event);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)

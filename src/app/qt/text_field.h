@@ -2,9 +2,18 @@
 #include <QLineEdit>
 #include <QString>
 
-// A one-line text field. Entering it in any way but a mouse click (Tab, the
-// program naming it the active control, the window becoming active) selects
-// its whole text, so that typing replaces it; a click places the caret.
+// A one-line text field. Entering it in any way but a mouse click (Tab, an
+// arrow key on a button, the program naming it the active control, start-up)
+// selects its whole text, so that typing replaces it; a click places the
+// caret. Coming back to the window (from another window, an error box or a
+// restore from minimised) is no entry: the caret and any selection stay as
+// they were.
+//
+// Only the left and the right mouse button work the field: the left places
+// the caret and selects, the right opens its menu, and each gives it the
+// focus. The middle button (the X paste of the primary selection) and every
+// other button do nothing at all. Cut and paste by the keyboard and the menu
+// stay.
 //
 // Its undo history keeps one large edit, not every one: the toolkit keeps a
 // record per character, about 1 MB for a paste of the longest text a field
@@ -16,8 +25,17 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent);
 
+    // Enters the field as the program does: the focus, with the whole text
+    // selected. In a window that is not active the field gets the focus when
+    // the window becomes active, and that selects nothing: its text is
+    // selected now.
+    void enter();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void keepOneLargeStep(const QString& edited);

@@ -45,6 +45,7 @@ LARGE = (2880, 1620)  # room for the window at 300 %: mutter offers no scale who
 # The program's notices on standard error.
 NOT_ONE_TO_ONE = "sizematch: on the output "
 MIXED_SCALES = "sizematch: the outputs have different scales"
+UNFOLLOWED_MOVE = "sizematch: the window has left the output "
 # The scale keeper settles 3 s after the last change it saw; its notices come then.
 SETTLED = 5.0
 
@@ -82,7 +83,7 @@ def expect_exact(session, step):
     except Failure as failure:
         raise Failure(f"{step}: {failure}; the program said: {notices(session, NOT_ONE_TO_ONE)}") from None
     time.sleep(SETTLED)
-    said = notices(session, NOT_ONE_TO_ONE)
+    said = notices(session, NOT_ONE_TO_ONE) + notices(session, UNFOLLOWED_MOVE)
     if said:
         raise Failure(f"{step}: the panels are exact, yet the program says: {said}")
     later = panels_differ(session)
@@ -157,11 +158,33 @@ def move_case(session):
         return place
 
     def exact_on(index, step):
+        """Exact on the monitor, or the program's word that Qt has not followed the window there, and then
+        not exact indeed."""
+        def outcome():
+            if notices(session, UNFOLLOWED_MOVE):
+                return "notice"
+            try:
+                return check_panels(session, 400, 424, on(index), timeout=1.0)
+            except Failure:
+                return None
+
         try:
-            found = check_panels(session, 400, 424, on(index))
+            result = wait_for("the panels exact or the program's word that Qt has not followed the window",
+                              outcome, timeout=30.0, interval=0.2)
         except Failure as failure:
-            raise Failure(f"{step}: {failure}; the program said: {notices(session, NOT_ONE_TO_ONE)}") from None
-        print(f"{step}: exact: {found}")
+            raise Failure(f"{step}: {failure}; panels: {panels_differ(session) or 'exact'}; the program said: "
+                          f"{notices(session, 'sizematch: ')}") from None
+        if result != "notice":
+            print(f"{step}: exact: {result}")
+            return
+        said = notices(session, UNFOLLOWED_MOVE)
+        if len(said) != 1 or session.monitors[1 - index].connector not in said[0]:
+            raise Failure(f"{step}: the program said {said}, expected one line naming "
+                          f"{session.monitors[1 - index].connector}, the monitor Qt still counts the window on")
+        shown = panels_differ(session)
+        if shown is None:
+            raise Failure(f"{step}: the program says the panels are not exact, and they are: {said[0]}")
+        print(f"{step}: not exact ({shown}), and the program says: {said[0]}")
 
     # Mutter opens a new window on its primary monitor, the first.
     exact_on(0, f"opened at {percent(scales[0])}")
@@ -174,10 +197,6 @@ def move_case(session):
                               (0, (SUPER, SHIFT, LEFT), f"back at {percent(scales[0])}")):
         session.press_keys(*keys)
         exact_on(index, step)
-    time.sleep(SETTLED)
-    said = notices(session, NOT_ONE_TO_ONE)
-    if said:
-        raise Failure(f"the panels are exact on each monitor, yet the program says: {said}")
     print(f"the program said once: {mixed[0]}")
 
 

@@ -69,18 +69,20 @@ std::string percent(double scale)
     return shown + " %";
 }
 
-double shownPanelScale(double windowRatio, double drawScale, const WaylandOutput& output)
+std::string notOneToOneNotice(const std::string& output, double outputScale, double drawScale)
 {
-    const double known = compositorScale(output);
-    return known > 0 && drawScale > 0 ? windowRatio * known / drawScale : windowRatio;
+    return "sizematch: on the output " + output + " at " + percent(outputScale) +
+           " the panels are not one image pixel per screen pixel: Qt draws the window at " + percent(drawScale) +
+           ". Set that output to 100 %, 200 % or 300 % in the display settings, then start the program again.";
 }
 
-std::string notOneToOneNotice(const std::string& output, double outputScale, double panelScale)
+std::string unfollowedMoveNotice(const std::string& output, double outputScale, double drawScale)
 {
-    return "sizematch: on the output " + output + " at " + percent(outputScale) + " the panels are shown at " +
-           percent(panelScale) +
-           " of their size, not one image pixel per screen pixel. Set that output to 100 %, 200 % or 300 % in "
-           "the display settings, then start the program again.";
+    return "sizematch: the window has left the output " + output + " at " + percent(outputScale) + " for one at " +
+           percent(drawScale) +
+           ", which Qt has not followed: the panels are not one image pixel per screen pixel. Move the window "
+           "back to " +
+           output + ", or start the program again on the output it is on.";
 }
 
 std::string mixedScalesNotice(const std::vector<WaylandOutput>& outputs)

@@ -29,16 +29,14 @@ bool shownOneToOne(double drawScale, const WaylandOutput& output);
 // A scale as the desktop's display settings write it: "125 %", "173.91 %".
 std::string percent(double scale);
 
-// The size the compositor shows the panels at, as a share of their own:
-// Qt's ratio of raster pixels to its window's pixels (windowRatio, its
-// device pixel ratio with the program's factors) times the compositor's
-// pixels for each of the window's (the output's scale over the one Qt draws
-// at). 1 where they are shown one to one.
-double shownPanelScale(double windowRatio, double drawScale, const WaylandOutput& output);
+// For standard error: on an output at outputScale, where Qt draws the
+// window at drawScale, the panels are not one image pixel per screen pixel,
+// and what to do.
+std::string notOneToOneNotice(const std::string& output, double outputScale, double drawScale);
 
-// For standard error: on an output at outputScale the panels are shown at
-// panelScale of their size, and what to do.
-std::string notOneToOneNotice(const std::string& output, double outputScale, double panelScale);
+// For standard error: the window has reached an output of another scale
+// than the one Qt counts it on, which Qt has not followed; and what to do.
+std::string unfollowedMoveNotice(const std::string& output, double outputScale, double drawScale);
 
 // For standard error where the outputs' scales differ (compositorScale, or
 // the whole scale where that is unknown): a window across two of them is

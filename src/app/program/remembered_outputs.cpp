@@ -66,10 +66,11 @@ void noticeUnevenPixels(QWindow* window)
     output.logicalWidth = units.width();
     output.logicalHeight = units.height();
     const double drawScale = window->handle()->devicePixelRatio();
-    const double windowRatio = window->devicePixelRatio();
-    if (!shownOneToOne(drawScale, output) || std::abs(windowRatio - 1.0) > 1e-6) {
-        const double known = compositorScale(output);
-        say(notOneToOneNotice(output.name, known > 0 ? known : output.scale,
-                              shownPanelScale(windowRatio, drawScale, output)));
-    }
+    const double known = compositorScale(output);
+    const double outputScale = known > 0 ? known : output.scale;
+    // Drawn at a whole scale other than its screen's: the compositor shows it on another output.
+    if (drawScale == std::floor(drawScale) && drawScale != output.scale && output.drawScale != drawScale)
+        say(unfollowedMoveNotice(output.name, outputScale, drawScale));
+    else if (!shownOneToOne(drawScale, output) || std::abs(window->devicePixelRatio() - 1.0) > 1e-6)
+        say(notOneToOneNotice(output.name, outputScale, drawScale));
 }

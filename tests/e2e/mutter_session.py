@@ -21,7 +21,7 @@ import subprocess
 import tempfile
 
 from pictures import Picture
-from xsession import Failure, Skip, _die_with_parent, read_log, stop_processes, wait_for
+from xsession import Failure, Skip, _die_with_parent, read_log, start_session_bus, stop_processes, wait_for
 
 # X keysyms.
 SUPER, SHIFT, LEFT, RIGHT = 0xFFEB, 0xFFE1, 0xFF51, 0xFF53
@@ -64,17 +64,7 @@ class MutterSession:
         self._write_settings(config)
         self.session_env = dict(self.env, HOME=self.workdir, PATH=os.environ.get("PATH", "/usr/bin:/bin"),
                                 XDG_CONFIG_HOME=config, GSETTINGS_BACKEND="keyfile", LC_ALL="C.UTF-8")
-        read_end, write_end = os.pipe()
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-                                    env=self.session_env, pass_fds=[write_end], stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                    preexec_fn=_die_with_parent)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            address = pipe.readline().strip()
-        if not address:
-            raise Failure("the session bus did not start")
-        self.session_env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.bus, self.session_env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(self.session_env)
         self.pipewire = self._start(["pipewire"], "pipewire.log")
         wait_for("PipeWire's socket", lambda: True if os.path.exists(os.path.join(self.runtime, "pipewire-0"))
                  else None, timeout=10.0)

@@ -29,8 +29,8 @@ if(NOT TARGET Qt6::GuiPrivate)
   find_package(Qt6 REQUIRED COMPONENTS GuiPrivate)
 endif()
 add_executable(sizematch app/program/main.cpp app/program/scale_keeper.cpp app/program/toolkit_name.cpp
-  app/program/wayland_scale.cpp app/program/wayland_outputs.cpp app/program/session_bus.cpp
-  app/program/window_destroyed.cpp app/program/x11_icon_name.cpp)
+  app/program/wayland_scale.cpp app/program/wayland_outputs.cpp app/program/remembered_outputs.cpp
+  app/program/session_bus.cpp app/program/window_destroyed.cpp app/program/x11_icon_name.cpp)
 # libxcb: the window's older icon name, which the toolkit leaves unset under X11.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(sizematch PRIVATE sizematch_window sizematch_wayland_protocols Qt6::GuiPrivate PkgConfig::XCB)

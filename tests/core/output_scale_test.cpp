@@ -29,16 +29,21 @@ TEST_P(CancellingFactors, GiveEveryOutputOneDevicePixelPerPixel)
 
 INSTANTIATE_TEST_SUITE_P(
     Outputs, CancellingFactors,
-    testing::Values(FactorCase{"no output", {}, {"1", ""}}, FactorCase{"scale 1", {{"eDP-1", 1}}, {"1", ""}},
-                    FactorCase{"scale 2", {{"eDP-1", 2}}, {"0.5", ""}},
-                    FactorCase{"scale 3", {{"eDP-1", 3}}, {"0.3333333333333333", ""}},
-                    FactorCase{"two at scale 2", {{"eDP-1", 2}, {"DP-1", 2}}, {"0.5", ""}},
-                    FactorCase{"first 1, second 2", {{"eDP-1", 1}, {"DP-1", 2}}, {"1", "DP-1=0.5"}},
-                    FactorCase{"first 2, second 1", {{"eDP-1", 2}, {"DP-1", 1}}, {"0.5", "DP-1=2"}},
-                    FactorCase{"first 2, then 3 and 1",
-                               {{"eDP-1", 2}, {"DP-1", 3}, {"DP-2", 2}, {"HDMI-A-1", 1}},
-                               {"0.5", "DP-1=0.6666666666666666;HDMI-A-1=2"}},
-                    FactorCase{"a scale of 0 counts as 1", {{"eDP-1", 0}, {"DP-1", 1}}, {"1", ""}}));
+    testing::Values(
+        FactorCase{"no output", {}, {"1", ""}}, FactorCase{"scale 1", {{"eDP-1", 1}}, {"1", ""}},
+        FactorCase{"scale 2", {{"eDP-1", 2}}, {"0.5", ""}},
+        FactorCase{"scale 3", {{"eDP-1", 3}}, {"0.3333333333333333", ""}},
+        FactorCase{"two at scale 2", {{"eDP-1", 2}, {"DP-1", 2}}, {"0.5", ""}},
+        FactorCase{"first 1, second 2", {{"eDP-1", 1}, {"DP-1", 2}}, {"1", "DP-1=0.5"}},
+        FactorCase{"first 2, second 1", {{"eDP-1", 2}, {"DP-1", 1}}, {"0.5", "DP-1=2"}},
+        FactorCase{"first 2, then 3 and 1",
+                   {{"eDP-1", 2}, {"DP-1", 3}, {"DP-2", 2}, {"HDMI-A-1", 1}},
+                   {"0.5", "DP-1=0.6666666666666666;HDMI-A-1=2"}},
+        FactorCase{"a scale of 0 counts as 1", {{"eDP-1", 0}, {"DP-1", 1}}, {"1", ""}},
+        FactorCase{"drawn at a fractional 125 %", {{"eDP-1", 2, 1.25}}, {"0.8", ""}},
+        FactorCase{
+            "fractional 150 %, then 100 %", {{"eDP-1", 2, 1.5}, {"DP-1", 1, 1}}, {"0.6666666666666666", "DP-1=1.5"}},
+        FactorCase{"200 % and a fractional 125 %", {{"eDP-1", 2, 2}, {"DP-1", 2, 1.25}}, {"0.5", "DP-1=1.6"}}));
 
 struct PlatformCase {
     const char* platform;

@@ -17,7 +17,7 @@ import shutil
 import subprocess
 import tempfile
 
-from xsession import Failure, XSession, _die_with_parent, read_log, stop_processes, wait_for
+from xsession import Failure, XSession, _die_with_parent, read_log, start_session_bus, stop_processes, wait_for
 
 # KWin 6 names windows and outputs as objects, KWin 5 by number.
 PROGRAM_WINDOWS = """
@@ -54,17 +54,7 @@ class KWinSession:
         # What KWin, its bus and its tools share: the socket, a home of their own, Qt on Wayland.
         self.session_env = dict(self.env, HOME=self.workdir, PATH=os.environ.get("PATH", "/usr/bin:/bin"),
                                 QT_QPA_PLATFORM="wayland", LC_ALL="C.UTF-8")
-        read_end, write_end = os.pipe()
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"],
-                                    env=self.session_env, pass_fds=[write_end], stdin=subprocess.DEVNULL,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                    preexec_fn=_die_with_parent)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            address = pipe.readline().strip()
-        if not address:
-            raise Failure("the session bus did not start")
-        self.session_env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.bus, self.session_env["DBUS_SESSION_BUS_ADDRESS"] = start_session_bus(self.session_env)
         kwin = os.path.join(self.workdir, "kwin", "kwin_wayland")  # KWin checks its own name
         os.mkdir(os.path.dirname(kwin))
         shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", kwin)

@@ -130,10 +130,10 @@ class Unmet(Failure):
     """A case's own set-up did not hold."""
 
 
-def check_panels(session, side, distance, place=None, precondition=None):
+def check_panels(session, side, distance, place=None, precondition=None, timeout=30.0):
     """Waits until both panels, of the given side, show exactly the first trial's
     pictures, the given distance apart (and, with place, where place(found) gives
-    no complaint); returns what was found. A precondition(found) that answers
+    no complaint), for timeout seconds; returns what was found. A precondition(found) that answers
     with a complaint once the test panel shows ends the wait at once: the case
     did not set up what it means to judge."""
     last = ["nothing found"]
@@ -166,7 +166,7 @@ def check_panels(session, side, distance, place=None, precondition=None):
         return found if not differences else None
 
     try:
-        return wait_for("both panels' first pictures", probe, timeout=30.0, interval=0.2)
+        return wait_for("both panels' first pictures", probe, timeout=timeout, interval=0.2)
     except Unmet:
         raise
     except Failure as failure:

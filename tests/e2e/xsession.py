@@ -57,6 +57,21 @@ def stop_processes(*processes):
             process.wait()
 
 
+def start_session_bus(env):
+    """A private session bus (dbus-daemon) in that environment, dying with this script: (process, address)."""
+    read_end, write_end = os.pipe()
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={write_end}"], env=env,
+                           pass_fds=[write_end], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        address = pipe.readline().strip()
+    if not address:
+        stop_processes(bus)
+        raise Failure("the session bus did not start")
+    return bus, address
+
+
 def run_case(case, session, began, checks):
     """Runs one case's checks in the session, then closes it. Prints "passed: CASE in N s" (N since
     began), "skipped: CASE: why", or "FAILED: CASE: what" and the program's output. Returns the exit

@@ -14,10 +14,13 @@ std::string decimal(double value)
     return std::string(text, end);
 }
 
-// The protocol promises a positive scale; anything else counts as 1.
-int positive(int scale)
+// The scale Qt draws at on an output. The protocol promises a positive
+// scale; anything else counts as 1.
+double drawnAt(const WaylandOutput& output)
 {
-    return scale > 0 ? scale : 1;
+    if (output.drawScale > 0)
+        return output.drawScale;
+    return output.scale > 0 ? output.scale : 1;
 }
 
 }  // namespace
@@ -33,15 +36,15 @@ ScaleFactors cancellingFactors(const std::vector<WaylandOutput>& outputs)
 {
     if (outputs.empty())
         return {"1", ""};
-    const int first = positive(outputs.front().scale);
+    const double first = drawnAt(outputs.front());
     ScaleFactors factors{decimal(1.0 / first), ""};
     for (const WaylandOutput& output : outputs) {
-        const int scale = positive(output.scale);
+        const double scale = drawnAt(output);
         if (scale == first)
             continue;
         if (!factors.perScreen.empty())
             factors.perScreen += ';';
-        factors.perScreen += output.name + '=' + decimal(double(first) / scale);
+        factors.perScreen += output.name + '=' + decimal(first / scale);
     }
     return factors;
 }

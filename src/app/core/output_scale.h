@@ -9,7 +9,14 @@
 // An output of the compositor as Qt will name its screen, with its scale.
 struct WaylandOutput {
     std::string name;
-    int scale;
+    int scale;  // the whole scale the compositor gives for it (wl_output)
+    // Where Qt draws on it at another scale than the whole one, that scale
+    // (the compositor's fractional scale); 0 where Qt draws at the whole one.
+    double drawScale = 0;
+    // Its current mode in screen pixels, and its size in the compositor's
+    // units (xdg-output); 0 where the compositor did not give them.
+    int modeWidth = 0, modeHeight = 0;
+    int logicalWidth = 0, logicalHeight = 0;
 };
 
 // Qt's own choice: QT_QPA_PLATFORM when it is set, else Wayland when
@@ -26,7 +33,8 @@ struct ScaleFactors {
 
 // The global factor cancels the first output's scale (Qt's primary screen,
 // whose logical dpi the layout rule reads, so it stays untouched); each output
-// with another scale gets its own factor for the rest.
+// with another scale gets its own factor for the rest. The scale cancelled is
+// the one Qt draws at: drawScale where it is given, else the whole scale.
 ScaleFactors cancellingFactors(const std::vector<WaylandOutput>& outputs);
 
 // What the program does about a window's scale once it runs, from the ratio

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/core/output_scale.h"
+#include "app/program/remembered_outputs.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ public:
             restore();
             for (QWidget* widget : QApplication::topLevelWidgets())
                 widget->update();
+            for (auto followed = m_windows.cbegin(); followed != m_windows.cend(); ++followed) {
+                if (!followed->programSize.isEmpty() && followed.key()->isVisible())
+                    noticeUnevenPixels(followed.key()->windowHandle());
+            }
         });
     }
 
@@ -132,6 +137,10 @@ private:
             // The platform's own ratio: Qt's ratio of a window may lag behind a changed factor.
             const qreal platformRatio = window->handle()->devicePixelRatio();
             QScreen* screen = window->screen();
+            // Cancelling the whole scale Qt draws a new window at before it learns the output's
+            // fractional one would shrink the window for a frame, whose edges Qt may leave on the screen.
+            if (awaitsFractionalScale(screen, platformRatio))
+                continue;  // the compositor's fractional scale brings the next look
             switch (windowScaleStep(platformRatio, screen->handle()->devicePixelRatio(), afterScreenChange)) {
             case WindowScaleStep::AwaitMove:
                 continue;  // the move brings the next look

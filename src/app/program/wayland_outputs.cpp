@@ -20,18 +20,28 @@ struct Output {
     zxdg_output_v1* xdgOutput = nullptr;
     int scale = 1;
     std::string xdgName;
+    int modeWidth = 0, modeHeight = 0;
+    int logicalWidth = 0, logicalHeight = 0;
 };
 
 struct Globals {
     std::vector<std::unique_ptr<Output>> outputs;
     zxdg_output_manager_v1* outputManager = nullptr;
+    bool fractionalScaleManager = false;
+    bool viewporter = false;
 };
 
 void outputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                     const char*, const char*, std::int32_t)
 {
 }
-void outputMode(void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+void outputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t)
+{
+    if (flags & WL_OUTPUT_MODE_CURRENT) {
+        static_cast<Output*>(data)->modeWidth = width;
+        static_cast<Output*>(data)->modeHeight = height;
+    }
+}
 void outputDone(void*, wl_output*) {}
 void outputScale(void* data, wl_output*, std::int32_t factor)
 {
@@ -43,7 +53,11 @@ const wl_output_listener outputListener{outputGeometry, outputMode, outputDone,
                                         outputScale,    outputName, outputDescription};
 
 void xdgPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
-void xdgSize(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+void xdgSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height)
+{
+    static_cast<Output*>(data)->logicalWidth = width;
+    static_cast<Output*>(data)->logicalHeight = height;
+}
 void xdgDone(void*, zxdg_output_v1*) {}
 void xdgName(void* data, zxdg_output_v1*, const char* name)
 {
@@ -66,6 +80,10 @@ void global(void* data, wl_registry* registry, std::uint32_t id, const char* int
         // Version 2 brings the name.
         globals->outputManager = static_cast<zxdg_output_manager_v1*>(
             wl_registry_bind(registry, id, &zxdg_output_manager_v1_interface, version < 3 ? version : 3));
+    } else if (std::strcmp(interface, "wp_fractional_scale_manager_v1") == 0) {
+        globals->fractionalScaleManager = true;  // Qt draws at the scale it offers, through a viewport
+    } else if (std::strcmp(interface, "wp_viewporter") == 0) {
+        globals->viewporter = true;
     }
 }
 void globalRemove(void*, wl_registry*, std::uint32_t) {}
@@ -159,7 +177,8 @@ WaylandOutputQuery queryWaylandOutputs(std::chrono::milliseconds limit)
     for (const auto& output : globals.outputs) {
         // Qt's name for a screen without an xdg-output name.
         std::string name = output->xdgName.empty() ? "Screen" + std::to_string(output->id) : output->xdgName;
-        outputs.push_back({std::move(name), output->scale});
+        outputs.push_back({std::move(name), output->scale, 0, output->modeWidth, output->modeHeight,
+                           output->logicalWidth, output->logicalHeight});
     }
     release(globals);
     wl_registry_destroy(registry);
@@ -167,5 +186,5 @@ WaylandOutputQuery queryWaylandOutputs(std::chrono::milliseconds limit)
     wl_display_disconnect(display);
     if (!answered)
         return {broken ? WaylandOutputQuery::NoCompositor : WaylandOutputQuery::NoAnswer, {}};
-    return {WaylandOutputQuery::Answered, std::move(outputs)};
+    return {WaylandOutputQuery::Answered, std::move(outputs), globals.fractionalScaleManager && globals.viewporter};
 }

@@ -14,6 +14,9 @@ struct WaylandOutputQuery {
     };
     Outcome outcome;
     std::vector<WaylandOutput> outputs;
+    // The compositor offers fractional scales and viewports, through which
+    // Qt 6.5 and later draw at its fractional scale.
+    bool fractionalScales = false;
 };
 
 // The outputs of the compositor that Qt would connect to (WAYLAND_DISPLAY,

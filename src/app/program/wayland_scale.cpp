@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QVersionNumber>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/core/output_scale.h"
+#include "app/core/screen_pixels.h"
+#include "app/program/remembered_outputs.h"
 #include "app/program/scale_keeper.h"
 #include "app/program/wayland_outputs.h"
 
@@ -41,7 +44,17 @@ void cancelWaylandOutputScale()
     }
     if (!platform || !*platform)
         qputenv("QT_QPA_PLATFORM", "wayland");  // the compositor just asked, with no fallback elsewhere
-    const ScaleFactors factors = cancellingFactors(query.outputs);
+    std::vector<WaylandOutput> outputs = query.outputs;
+    // Qt 6.5 and later draw at the compositor's fractional scale where it offers one, from the
+    // window's first frame on (at 1 until the compositor names it): cancelling that scale from
+    // the start spares the window a resize by the keeper, after which Qt may leave parts of
+    // its first frame on the screen.
+    if (query.fractionalScales && QLibraryInfo::version() >= QVersionNumber(6, 5)) {
+        for (WaylandOutput& output : outputs)
+            output.drawScale = fractionalScale(output);
+    }
+    rememberWaylandOutputs(outputs);
+    const ScaleFactors factors = cancellingFactors(outputs);
     qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(factors.global));
     if (!factors.perScreen.empty())
         qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray::fromStdString(factors.perScreen));

@@ -115,14 +115,18 @@ struct FactorForScreenCase {
     double globalFactor;
 };
 
+void PrintTo(const FactorForScreenCase& c, std::ostream* os)
+{
+    *os << "ratio " << c.platformRatio << ", global factor " << c.globalFactor;
+}
+
 class ScreenFactor : public testing::TestWithParam<FactorForScreenCase> {};
 
 TEST_P(ScreenFactor, CancelsThePlatformRatioBesideTheGlobalFactor)
 {
     const FactorForScreenCase& c = GetParam();
     const double factor = cancellingScreenFactor(c.platformRatio, c.globalFactor);
-    EXPECT_NEAR(c.platformRatio * c.globalFactor * factor, 1.0, 1e-12)
-        << "ratio " << c.platformRatio << ", global factor " << c.globalFactor << ": screen factor " << factor;
+    EXPECT_NEAR(c.platformRatio * c.globalFactor * factor, 1.0, 1e-12) << "screen factor " << factor;
 }
 
 // The global factor cancels the first output's scale: 1, 1/2 or 1/3 where it is 1, 2 or 3.

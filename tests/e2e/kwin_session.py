@@ -32,6 +32,12 @@ const target = workspace.screens ? workspace.screens.find(screen => screen.name 
 for (const window of windows)
     workspace.sendClientToScreen(window, target);
 """
+RESIZE_SCRIPT = PROGRAM_WINDOWS + """
+for (const window of windows) {
+    const box = window.frameGeometry;
+    window.frameGeometry = {x: box.x, y: box.y, width: WIDTH, height: HEIGHT};
+}
+"""
 REPORT_SCRIPT = PROGRAM_WINDOWS + """
 for (const window of windows) {
     const box = window.clientGeometry || window.frameGeometry;
@@ -126,6 +132,10 @@ class KWinSession:
     def send_window_to(self, output):
         """Sends the program's window to an output (its number in self.outputs) with a KWin script."""
         self._run_script(MOVE_SCRIPT.replace("NAME", self.outputs[output]).replace("NUMBER", str(output)))
+
+    def resize_window(self, width, height):
+        """Resizes the program's window as KWin resizes a window, in KWin's units, with a KWin script."""
+        self._run_script(RESIZE_SCRIPT.replace("WIDTH", str(width)).replace("HEIGHT", str(height)))
 
     def window_frame(self):
         """The client area of the program's main window as KWin places it, in KWin's units: (x, y, width, height)."""

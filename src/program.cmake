@@ -28,11 +28,14 @@ find_package(Qt6 REQUIRED COMPONENTS Gui)
 if(NOT TARGET Qt6::GuiPrivate)
   find_package(Qt6 REQUIRED COMPONENTS GuiPrivate)
 endif()
+# The output query, a library of its own that the program and its test's probe link.
+add_library(sizematch_wayland_outputs STATIC app/program/wayland_outputs.cpp)
+target_link_libraries(sizematch_wayland_outputs PUBLIC sizematch_app_core sizematch_wayland_protocols)
 add_executable(sizematch app/program/main.cpp app/program/scale_keeper.cpp app/program/toolkit_name.cpp
-  app/program/wayland_scale.cpp app/program/wayland_outputs.cpp app/program/remembered_outputs.cpp
-  app/program/session_bus.cpp app/program/window_destroyed.cpp app/program/x11_icon_name.cpp)
+  app/program/wayland_scale.cpp app/program/remembered_outputs.cpp app/program/session_bus.cpp
+  app/program/window_destroyed.cpp app/program/x11_icon_name.cpp)
 # libxcb: the window's older icon name, which the toolkit leaves unset under X11.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(sizematch PRIVATE sizematch_window sizematch_wayland_protocols Qt6::GuiPrivate PkgConfig::XCB)
+target_link_libraries(sizematch PRIVATE sizematch_window sizematch_wayland_outputs Qt6::GuiPrivate PkgConfig::XCB)
 set_target_properties(sizematch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 include(install.cmake)

@@ -113,4 +113,83 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"moved to a scale-1 screen, still at scale 2", 2, 1, true, WindowScaleStep::ShowAgain},
         StepCase{"moved to a scale-2 screen, still at scale 1", 1, 2, true, WindowScaleStep::ShowAgain}));
 
+// A platform ratio, a global factor and the screen factor the keeper sets
+// multiply to one device pixel per pixel.
+struct FactorForScreenCase {
+    double platformRatio;
+    double globalFactor;
+};
+
+void PrintTo(const FactorForScreenCase& c, std::ostream* os)
+{
+    *os << "ratio " << c.platformRatio << ", global factor " << c.globalFactor;
+}
+
+class ScreenFactor : public testing::TestWithParam<FactorForScreenCase> {};
+
+TEST_P(ScreenFactor, CancelsThePlatformRatioBesideTheGlobalFactor)
+{
+    const FactorForScreenCase& c = GetParam();
+    const double factor = cancellingScreenFactor(c.platformRatio, c.globalFactor);
+    EXPECT_NEAR(c.platformRatio * c.globalFactor * factor, 1.0, 1e-12) << "screen factor " << factor;
+}
+
+// The global factor cancels the first output's scale: 1, 1/2 or 1/3 where it is 1, 2 or 3.
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenFactor,
+                         testing::Values(FactorForScreenCase{1, 1}, FactorForScreenCase{2, 1},
+                                         FactorForScreenCase{2, 0.5}, FactorForScreenCase{1, 0.5},
+                                         FactorForScreenCase{3, 0.5}, FactorForScreenCase{1.25, 1},
+                                         FactorForScreenCase{1.5, 0.5}, FactorForScreenCase{2, 1.0 / 3}));
+
+// Looks at one window in turn: whether Qt moved it to another screen since the
+// look before, the ratio the platform draws it at, its screen's scale, whether
+// it may be shown again, and what the look must do.
+struct Look {
+    bool screenChanged;
+    double windowRatio;
+    double screenScale;
+    bool canShowAgain;
+    WindowScaleAction expected;
+};
+
+struct MarksCase {
+    const char* what;
+    std::vector<Look> looks;
+};
+
+void PrintTo(const MarksCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ScaleMarks : public testing::TestWithParam<MarksCase> {};
+
+TEST_P(ScaleMarks, ShowTheWindowAgainOnceAMoveLeftItAtTheOldScale)
+{
+    WindowScaleMarks marks;
+    const std::vector<Look>& looks = GetParam().looks;
+    for (std::size_t look = 0; look < looks.size(); ++look) {
+        const Look& l = looks[look];
+        if (l.screenChanged)
+            marks.screenChanged = true;
+        EXPECT_EQ(windowScaleAction(marks, l.windowRatio, l.screenScale, l.canShowAgain), l.expected)
+            << "look " << look + 1;
+        EXPECT_FALSE(marks.screenChanged) << "look " << look + 1 << " left the screen-changed mark";
+    }
+}
+
+using A = WindowScaleAction;
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScaleMarks,
+    testing::Values(
+        MarksCase{"moved, at the new screen's scale at once", {{true, 1, 1, true, A::Cancel}}},
+        MarksCase{"moved, still at the old scale: shown again once, however long it stays so",
+                  {{true, 2, 1, true, A::ShowAgain}, {true, 2, 1, true, A::Wait}, {false, 2, 1, true, A::Wait}}},
+        MarksCase{"shown again, at its screen's scale, then moved again: shown again again",
+                  {{true, 2, 1, true, A::ShowAgain}, {true, 1, 1, true, A::Cancel}, {true, 1, 2, true, A::ShowAgain}}},
+        MarksCase{"a move serves the look after it only: later, on its way to another output, waited on",
+                  {{true, 1, 1, true, A::Cancel}, {false, 2, 1, true, A::Wait}, {true, 2, 2, true, A::Cancel}}},
+        MarksCase{"a dialog, moved and still at the old scale, is never shown again",
+                  {{true, 2, 1, false, A::Wait}, {false, 1, 1, false, A::Cancel}}}));
+
 }  // namespace

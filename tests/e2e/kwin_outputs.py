@@ -6,13 +6,18 @@ program gave it in screen pixels, after each step.
     kwin_outputs.py PROGRAM move
     kwin_outputs.py PROGRAM scale_change
     kwin_outputs.py PROGRAM fractional
+    kwin_outputs.py PROGRAM resized
 
 move: two 1920 x 1080 outputs at scales 2 and 1; the window is sent to the
 first, back to the second and to the first again, as a user sends it with the
 window menu. scale_change: one output, whose scale changes while the
 program runs: 1, 2, 1. fractional: one output at 125 %, 150 % and 175 %, the
 program started anew at each, which KWin's fractional-scale protocol lets Qt 6.5
-and later draw at. Exit status 0: passed; 1: failed.
+and later draw at. resized: the window sent to the first of two outputs at
+scales 2 and 1, then resized by the compositor a second later, as compositors
+resize a window for a moment after it reached another output, gets its size
+back; resized again once the window has long settled, as a user resizes it,
+it keeps the new size. Exit status 0: passed; 1: failed.
 """
 
 import signal
@@ -28,6 +33,8 @@ CLIENT = (1008, 699)
 # Without KDE's decoration (Breeze), which this KWin lacks, Qt draws a title bar inside the window's
 # surface, and KWin's client area then includes it; on a KDE desktop the title bar is KWin's.
 PLAIN_WINDOW = {"QT_WAYLAND_DISABLE_WINDOWDECORATION": "1"}
+OTHER_SIZE = (700, 450)  # in KWin's units, a size the program does not give its window
+SETTLED = 8  # seconds after the compositor's sizes of a change, well past the program's following of them
 
 
 def on_compositor(length, scale):
@@ -95,7 +102,37 @@ def fractional(session):
         session.stop_program()
 
 
-CASES = {"move": (2, move), "scale_change": (1, scale_change), "fractional": (1, fractional)}
+def resized(session):
+    scales = (2, 1)
+    session.set_scales(scales)
+    session.start_program(PLAIN_WINDOW)
+    check_step(session, "opened at scale 1", 1, SIZE[0])
+    session.send_window_to(0)
+    time.sleep(1.0)  # the compositor's own sizes come for a moment after the window reached the output
+    session.resize_window(*OTHER_SIZE)
+    check_step(session, f"resized to {OTHER_SIZE[0]} x {OTHER_SIZE[1]} a second after it was sent to the output "
+                        "at scale 2", 2, 0)
+    time.sleep(SETTLED)
+    session.resize_window(*OTHER_SIZE)
+
+    def kept():
+        frame = session.window_frame()
+        return frame if frame[2:] == OTHER_SIZE else None
+
+    try:
+        wait_for("the window at the size it was given", kept, timeout=10.0, interval=0.5)
+        time.sleep(1.5)  # the program gives a window back its size within milliseconds where it does
+    except Failure:
+        pass
+    frame = session.window_frame()
+    if frame[2:] != OTHER_SIZE:
+        raise Failure(f"resized to {OTHER_SIZE[0]} x {OTHER_SIZE[1]} {SETTLED} s later, the window is "
+                      f"{frame[2]} x {frame[3]} in KWin's units: the program did not leave it at the size given")
+    print(f"resized again {SETTLED} s later: the window kept {OTHER_SIZE[0]} x {OTHER_SIZE[1]} in KWin's units")
+
+
+CASES = {"move": (2, move), "scale_change": (1, scale_change), "fractional": (1, fractional),
+         "resized": (2, resized)}
 
 
 def main(argv):

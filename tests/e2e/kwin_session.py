@@ -6,7 +6,10 @@ outputs' pixels are read back with xwd; with its own session bus (KWin and its
 output tool kscreen-doctor talk over it), its own runtime directory, socket and
 home. It sets the outputs' scales with kscreen-doctor, before or while the
 program runs, and sends the program's window to another output with a KWin
-script loaded over the bus. KWin runs from a copy of kwin_wayland: the
+script loaded over the bus. Outputs are picked by name: KWin's X11 backend
+names them X11-0, X11-1, ... in the order of their X windows, while
+kscreen-doctor lists them in an order that differs between Plasma releases
+(6.7 lists the last first). KWin runs from a copy of kwin_wayland: the
 installed file carries a capability that some containers refuse to execute.
 Every process it starts dies with it, as in XSession.
 """
@@ -19,14 +22,21 @@ import tempfile
 
 from xsession import Failure, XSession, _die_with_parent, read_log, start_session_bus, stop_processes, wait_for
 
-# KWin 6 names windows and outputs as objects, KWin 5 by number.
+# KWin 6 names windows and outputs as objects, KWin 5 by number, in the order of its outputs.
 PROGRAM_WINDOWS = """
 const windows = (workspace.windowList ? workspace.windowList() : workspace.clientList())
     .filter(window => window.resourceClass == "sizematch" && window.normalWindow);
 """
 MOVE_SCRIPT = PROGRAM_WINDOWS + """
+const target = workspace.screens ? workspace.screens.find(screen => screen.name == "NAME") : NUMBER;
 for (const window of windows)
-    workspace.sendClientToScreen(window, workspace.screens ? workspace.screens[OUTPUT] : OUTPUT);
+    workspace.sendClientToScreen(window, target);
+"""
+RESIZE_SCRIPT = PROGRAM_WINDOWS + """
+for (const window of windows) {
+    const box = window.frameGeometry;
+    window.frameGeometry = {x: box.x, y: box.y, width: WIDTH, height: HEIGHT};
+}
 """
 REPORT_SCRIPT = PROGRAM_WINDOWS + """
 for (const window of windows) {
@@ -83,8 +93,12 @@ class KWinSession:
         return re.sub(r"\x1b\[[0-9;]*m", "", result.stdout.decode(errors="replace"))
 
     def _output_names(self):
+        """The outputs' names in the order of their X windows."""
         names = re.findall(r"^Output: \d+ (\S+)", self.kscreen_doctor("-o"), re.MULTILINE)
-        return names or None
+        numbered = [re.fullmatch(r"X11-(\d+)", name) for name in names]
+        if not all(numbered):
+            raise Failure(f"precondition: KWin's outputs are not those of its X11 backend: {names}")
+        return sorted(names, key=lambda name: int(name.split("-")[1])) or None
 
     def _place_output_windows(self, count):
         """KWin opens its output windows at the top left of the X screen: side by side, in the order of
@@ -106,8 +120,12 @@ class KWinSession:
         self.kscreen_doctor(*arguments)
 
     def send_window_to(self, output):
-        """Sends the program's window to an output (by number) with a KWin script."""
-        self._run_script(MOVE_SCRIPT.replace("OUTPUT", str(output)))
+        """Sends the program's window to an output (its number in self.outputs) with a KWin script."""
+        self._run_script(MOVE_SCRIPT.replace("NAME", self.outputs[output]).replace("NUMBER", str(output)))
+
+    def resize_window(self, width, height):
+        """Resizes the program's window as KWin resizes a window, in KWin's units, with a KWin script."""
+        self._run_script(RESIZE_SCRIPT.replace("WIDTH", str(width)).replace("HEIGHT", str(height)))
 
     def window_frame(self):
         """The client area of the program's main window as KWin places it, in KWin's units: (x, y, width, height)."""

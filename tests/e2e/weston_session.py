@@ -12,12 +12,15 @@ compositor's outputs, side by side, through its screenshot protocol
 (weston-screenshooter, which needs --debug). With a stalled first connection,
 the socket the program is given accepts its first connection and never
 answers on it; only then does the compositor's own socket take its name, so
-that later connections reach the compositor. Every process it starts dies with
-it, as in XSession.
+that later connections reach the compositor. With the first connection only,
+that socket passes its first connection on to the compositor and is gone
+then, so that later connections find no compositor. Every process it starts
+dies with it, as in XSession.
 """
 
 import glob
 import os
+import select
 import shutil
 import socket
 import subprocess
@@ -29,7 +32,7 @@ from xsession import Failure, XSession, _die_with_parent, read_log, stop_process
 
 
 class WestonSession:
-    def __init__(self, program, outputs, stall_first_connection=False):
+    def __init__(self, program, outputs, stall_first_connection=False, first_connection_only=False):
         """outputs: (width, height, scale) of each output, its size in the compositor's units:
         the screen has scale times as many pixels each way."""
         self.program_path = os.path.abspath(program)
@@ -40,13 +43,15 @@ class WestonSession:
         self.env = {"XDG_RUNTIME_DIR": self.runtime, "WAYLAND_DISPLAY": self.socket}
         self.stalled = None
         self.stall = None
+        self.relayed = [0, 0]  # bytes passed on to the compositor and back, on the first connection only
         compositor_socket = self.socket
-        if stall_first_connection:
+        if stall_first_connection or first_connection_only:
             compositor_socket = "sizematch-weston"
             self.stall = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
             self.stall.bind(os.path.join(self.runtime, self.socket))
             self.stall.listen()
-            threading.Thread(target=self._stall_first, args=(compositor_socket,), daemon=True).start()
+            first = self._stall_first if stall_first_connection else self._relay_first
+            threading.Thread(target=first, args=(compositor_socket,), daemon=True).start()
         self.program = None
         self.compositor = None
         self.x_server = None
@@ -110,6 +115,31 @@ class WestonSession:
         except OSError:
             return  # closed before anyone connected
         os.rename(os.path.join(self.runtime, compositor_socket), os.path.join(self.runtime, self.socket))
+
+    def _relay_first(self, compositor_socket):
+        """Accepts one connection, takes the name away from later ones, and passes the connection's
+        bytes on to the compositor and back until either side closes it (the program's query sends
+        no file descriptors, and the compositor sends it none)."""
+        try:
+            self.stalled, _ = self.stall.accept()
+        except OSError:
+            return  # closed before anyone connected
+        os.unlink(os.path.join(self.runtime, self.socket))
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as compositor:
+            compositor.connect(os.path.join(self.runtime, compositor_socket))
+            ends = {self.stalled: (compositor, 0), compositor: (self.stalled, 1)}
+            while True:
+                try:
+                    ready, _, _ = select.select(list(ends), [], [])
+                    for end in ready:
+                        data = end.recv(65536)
+                        if not data:
+                            return
+                        other, direction = ends[end]
+                        other.sendall(data)
+                        self.relayed[direction] += len(data)
+                except OSError:
+                    return  # closed by close()
 
     def start_program(self, desktop=None):
         """Starts the program as a Wayland desktop starts it: its session's variables and those

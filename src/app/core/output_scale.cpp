@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -54,4 +55,27 @@ WindowScaleStep windowScaleStep(double windowRatio, double screenScale, bool jus
     if (windowRatio != std::floor(windowRatio) || windowRatio == screenScale)
         return WindowScaleStep::Cancel;
     return justMoved ? WindowScaleStep::ShowAgain : WindowScaleStep::AwaitMove;
+}
+
+WindowScaleAction windowScaleAction(WindowScaleMarks& marks, double windowRatio, double screenScale, bool canShowAgain)
+{
+    const bool justMoved = std::exchange(marks.screenChanged, false);
+    switch (windowScaleStep(windowRatio, screenScale, justMoved)) {
+    case WindowScaleStep::AwaitMove:
+        return WindowScaleAction::Wait;  // the move brings the next look
+    case WindowScaleStep::ShowAgain:
+        if (marks.reshown || !canShowAgain)
+            return WindowScaleAction::Wait;
+        marks.reshown = true;
+        return WindowScaleAction::ShowAgain;
+    case WindowScaleStep::Cancel:
+        break;
+    }
+    marks.reshown = false;
+    return WindowScaleAction::Cancel;
+}
+
+double cancellingScreenFactor(double platformRatio, double globalFactor)
+{
+    return 1.0 / (platformRatio * globalFactor);
 }

@@ -48,3 +48,22 @@ enum class WindowScaleStep {
     ShowAgain,  // just moved, and still drawn at the scale of the output it left
 };
 WindowScaleStep windowScaleStep(double windowRatio, double screenScale, bool justMoved);
+
+// What the program remembers of a window between two looks at its scale.
+struct WindowScaleMarks {
+    bool screenChanged = false;  // Qt moved it to another screen since the last look
+    bool reshown = false;        // shown again since it last showed at its screen's scale
+};
+
+// One look at a window's scale, which takes the screen-changed mark: cancel its
+// screen's scale, wait for the next look, or show the window again, which
+// takes the scale of the screen it is on. A window is shown again once until
+// it shows at its screen's scale, lest a compositor that keeps sending scales
+// of its own make it flicker; never where it cannot be (a dialog, which sizes
+// itself on each showing and whose loop would end).
+enum class WindowScaleAction { Cancel, Wait, ShowAgain };
+WindowScaleAction windowScaleAction(WindowScaleMarks& marks, double windowRatio, double screenScale, bool canShowAgain);
+
+// The factor of a screen that makes a window there one device pixel per pixel
+// where the platform draws it at platformRatio, beside the global factor.
+double cancellingScreenFactor(double platformRatio, double globalFactor);

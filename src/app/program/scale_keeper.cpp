@@ -12,7 +12,6 @@
 #include <QtGui/qpa/qplatformwindow.h>
 #include <QtGui/qpa/qwindowsysteminterface.h>
 #include <cmath>
-#include <utility>
 
 #include "app/core/output_scale.h"
 #include "app/program/remembered_outputs.h"
@@ -79,8 +78,7 @@ private:
     struct Followed {
         QSize programSize;  // empty for a dialog, which sizes itself on each showing
         QPointer<QWindow> window;
-        bool screenChanged = false;  // since the last look
-        bool reshown = false;        // since the window last showed at its screen's scale
+        WindowScaleMarks marks;
     };
 
     void follow(QWidget* widget)
@@ -97,7 +95,7 @@ private:
             followed->window = window;
             connect(window, &QWindow::screenChanged, this, [this, widget] {
                 if (const auto changed = m_windows.find(widget); changed != m_windows.end())
-                    changed->screenChanged = true;
+                    changed->marks.screenChanged = true;
                 lookLater();
             });
         }
@@ -133,7 +131,6 @@ private:
             QWindow* window = widget->windowHandle();
             if (!window || !window->handle() || !widget->isVisible())
                 continue;
-            const bool afterScreenChange = std::exchange(followed->screenChanged, false);
             // The platform's own ratio: Qt's ratio of a window may lag behind a changed factor.
             const qreal platformRatio = window->handle()->devicePixelRatio();
             QScreen* screen = window->screen();
@@ -141,27 +138,20 @@ private:
             // fractional one would shrink the window for a frame, whose edges Qt may leave on the screen.
             if (awaitsFractionalScale(screen, platformRatio))
                 continue;  // the compositor's fractional scale brings the next look
-            switch (windowScaleStep(platformRatio, screen->handle()->devicePixelRatio(), afterScreenChange)) {
-            case WindowScaleStep::AwaitMove:
-                continue;  // the move brings the next look
-            case WindowScaleStep::ShowAgain:
-                // Qt 6.8 reads the scale from the screen it has not yet moved the window off.
-                // A window shown again takes its screen's scale; once, lest a compositor that
-                // keeps sending scales of its own make it flicker. A dialog hidden would end
-                // its own loop.
-                if (!followed->reshown && !followed->programSize.isEmpty()) {
-                    followed->reshown = true;
-                    reshow(widget, followed->programSize);
-                    return;  // its showing brings the next look
-                }
+            switch (windowScaleAction(followed->marks, platformRatio, screen->handle()->devicePixelRatio(),
+                                      !followed->programSize.isEmpty())) {
+            case WindowScaleAction::Wait:
                 continue;
-            case WindowScaleStep::Cancel:
+            case WindowScaleAction::ShowAgain:
+                // Qt 6.8 reads the scale from the screen it has not yet moved the window off.
+                reshow(widget, followed->programSize);
+                return;  // its showing brings the next look
+            case WindowScaleAction::Cancel:
                 break;
             }
-            followed->reshown = false;
             if (std::abs(platformRatio * QHighDpiScaling::factor(screen) - 1.0) > 1e-6) {
                 const qreal global = QHighDpiScaling::factor(static_cast<const QScreen*>(nullptr));
-                QHighDpiScaling::setScreenFactor(screen, 1.0 / (platformRatio * global));
+                QHighDpiScaling::setScreenFactor(screen, cancellingScreenFactor(platformRatio, global));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
                 QWindowSystemInterface::handleWindowDevicePixelRatioChanged<
                     QWindowSystemInterface::SynchronousDelivery>(window);

@@ -23,6 +23,19 @@ bool waylandPluginInstalled()
     return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
+// The other outputs' factors at start-up. Qt 6.8 and later handle a window's
+// move to another screen at once, and Qt 6.11 repaints it at the new screen's
+// factor before it tells the compositor, where the screens' factors differ:
+// a buffer whose size is no multiple of the output's scale, for which Weston
+// 15 and later end the program's connection. There the scale keeper cancels
+// another output's scale once the window is on it. Qt 6.4 needs them from
+// the start: a window that opens on such an output and gets its factor there
+// stays unpainted on KWin.
+bool screenFactorsAtStart()
+{
+    return QLibraryInfo::version() < QVersionNumber(6, 8);
+}
+
 }  // namespace
 
 void cancelWaylandOutputScale()
@@ -56,7 +69,7 @@ void cancelWaylandOutputScale()
     rememberWaylandOutputs(outputs);
     const ScaleFactors factors = cancellingFactors(outputs);
     qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(factors.global));
-    if (!factors.perScreen.empty())
+    if (!factors.perScreen.empty() && screenFactorsAtStart())
         qputenv("QT_SCREEN_SCALE_FACTORS", QByteArray::fromStdString(factors.perScreen));
     qAddPreRoutine(keepWindowsUnscaled);
 }

@@ -24,7 +24,7 @@ import signal
 import sys
 import time
 
-from kwin_session import KWinSession
+from kwin_session import KWinSession, NoReport
 from wayland_scale import check_panels
 from xsession import Failure, run_case, wait_for
 
@@ -60,16 +60,19 @@ def check_step(session, step, scale, output_left, whole_units=True):
         return
     expected = tuple(on_compositor(length, scale) for length in CLIENT)
 
+    shown = []
+
     def window_size():
         frame = session.window_frame()
-        shown = (frame[2] * scale, frame[3] * scale)
-        return shown if shown == expected else None
+        shown[:] = [frame[2] * scale, frame[3] * scale]
+        return shown if tuple(shown) == expected else None
 
     try:
         wait_for("the window's size", window_size, timeout=10.0, interval=0.5)
+    except NoReport:
+        raise
     except Failure:
-        frame = session.window_frame()
-        raise Failure(f"{step}: the window is {frame[2] * scale} x {frame[3] * scale} screen pixels, expected "
+        raise Failure(f"{step}: the window is {shown[0]} x {shown[1]} screen pixels, expected "
                       f"{expected[0]} x {expected[1]}") from None
     print(f"{step}: {found}; window {expected[0]} x {expected[1]}")
 
@@ -122,6 +125,8 @@ def resized(session):
     try:
         wait_for("the window at the size it was given", kept, timeout=10.0, interval=0.5)
         time.sleep(1.5)  # the program gives a window back its size within milliseconds where it does
+    except NoReport:
+        raise
     except Failure:
         pass
     frame = session.window_frame()

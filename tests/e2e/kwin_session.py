@@ -46,6 +46,10 @@ for (const window of windows) {
 """
 
 
+class NoReport(Failure):
+    """KWin did not answer the harness's question about the window."""
+
+
 class KWinSession:
     def __init__(self, program, output_count, size=(1920, 1080)):
         """output_count outputs of size (width, height) screen pixels each, at scale 1 to begin with."""
@@ -136,7 +140,11 @@ class KWinSession:
             found = re.search(tag + r" (-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)", read_log(self.compositor_log))
             return tuple(round(float(value)) for value in found.groups()) if found else None
 
-        return wait_for("KWin's report of the window", reported, timeout=5.0)
+        try:
+            return wait_for("KWin's report of the window", reported, timeout=20.0)
+        except Failure as failure:
+            raise NoReport(f"precondition not met, nothing of the program judged: KWin's script gave no report of "
+                           f"the window ({failure})") from None
 
     def _run_script(self, text):
         self.scripts += 1

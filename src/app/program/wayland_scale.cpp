@@ -23,17 +23,18 @@ bool waylandPluginInstalled()
     return !platforms.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
 }
 
-// The other outputs' factors at start-up. Qt 6.8 and later handle a window's
-// move to another screen at once, and Qt 6.11 repaints it at the new screen's
-// factor before it tells the compositor, where the screens' factors differ:
-// a buffer whose size is no multiple of the output's scale, for which Weston
-// 15 and later end the program's connection. There the scale keeper cancels
-// another output's scale once the window is on it. Qt 6.4 needs them from
-// the start: a window that opens on such an output and gets its factor there
-// stays unpainted on KWin.
+// The other outputs' factors at start-up. Qt 6.11 handles a window's move to
+// another screen at once and repaints it at the new screen's factor before it
+// tells the compositor, where the screens' factors differ: a buffer whose size
+// is no multiple of the output's scale, for which Weston 15 and later end the
+// program's connection. There the scale keeper cancels another output's scale
+// once the window is on it. Earlier Qt needs them from the start: on Qt 6.4 a
+// window that opens on such an output and gets its factor there stays
+// unpainted on KWin, and on Qt 6.8 a window that GNOME moves to an output of
+// another scale keeps the size it had in the other output's units.
 bool screenFactorsAtStart()
 {
-    return QLibraryInfo::version() < QVersionNumber(6, 8);
+    return QLibraryInfo::version() < QVersionNumber(6, 11);
 }
 
 }  // namespace

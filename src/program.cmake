@@ -28,9 +28,14 @@ find_package(Qt6 REQUIRED COMPONENTS Gui)
 if(NOT TARGET Qt6::GuiPrivate)
   find_package(Qt6 REQUIRED COMPONENTS GuiPrivate)
 endif()
+# The session bus setting, which the bench's floor programs share with the
+# program, so that both start alike.
+add_library(sizematch_session_bus STATIC app/program/session_bus.cpp)
+target_include_directories(sizematch_session_bus PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
 add_executable(sizematch app/program/main.cpp app/program/scale_keeper.cpp app/program/toolkit_name.cpp
-  app/program/wayland_scale.cpp app/program/wayland_outputs.cpp app/program/session_bus.cpp
-  app/program/window_destroyed.cpp)
-target_link_libraries(sizematch PRIVATE sizematch_window sizematch_wayland_protocols Qt6::GuiPrivate)
+  app/program/wayland_scale.cpp app/program/wayland_outputs.cpp app/program/window_destroyed.cpp)
+target_link_libraries(sizematch PRIVATE sizematch_window sizematch_session_bus sizematch_wayland_protocols
+  Qt6::GuiPrivate)
 set_target_properties(sizematch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 include(install.cmake)

@@ -11,7 +11,9 @@
 
 #include <cstdio>
 
+#include "app/program/session_bus.h"
 #include "app/qt/application_title.h"
+#include "app/qt/font_configuration.h"
 #include "app/qt/form1.h"
 #include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
@@ -51,6 +53,8 @@ int main(int argc, char** argv)
     };
 
     keepPixelsUnscaled();
+    startNoSessionBus();
+    loadFontConfiguration();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     phase("QApplication");

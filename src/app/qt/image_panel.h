@@ -24,8 +24,4 @@ protected:
 
 private:
     TImage m_image;
-    // The 24-bit raster is stored bottom-up; it is turned into a top-down copy
-    // once per change rather than at every paint.
-    mutable QImage m_bits24Copy;
-    mutable bool m_copyStale = true;
 };

@@ -11,7 +11,10 @@ DIR, when given, receives every picture taken, as PNG files.
 
 Each scene runs in a fresh X server for each program. A scene is taken as
 every distinct picture the screen shows over a second and a half (a caret
-blinks), and the two programs must show the same set.
+blinks), and every distinct picture of each shown window's own pixels with
+the window's place: Xvfb keeps a dialog such as the error box in a store of
+its own, and the screen shows black where the box stands. The two programs
+must show the same sets.
 
 Exit status 0: every scene the same; 1: a scene differs or failed.
 """
@@ -39,15 +42,26 @@ def key(picture):
     return tuple(bytes(plane) for plane in picture.planes)
 
 
+def window_pictures(session):
+    """Each shown window's own pixels, with its place as the name."""
+    for window in session.windows():
+        own = session.grab_window(window)
+        if own is not None:
+            yield f"window {window.width}x{window.height}+{window.x}+{window.y}", own
+
+
 def distinct_pictures(session, seconds=1.5, interval=0.05):
-    """Every distinct picture of the whole screen over the span, in the order first seen."""
-    seen = {}
+    """Every distinct picture of the whole screen over the span, in the order first seen, and every
+    distinct picture of each window's own, named by the window's place."""
+    screens, windows = {}, {}
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         shown = whole_screen(session)
-        seen.setdefault(key(shown), shown)
+        screens.setdefault(key(shown), shown)
+        for place, own in window_pictures(session):
+            windows.setdefault((place, key(own)), (place, own))
         time.sleep(interval)
-    return list(seen.values())
+    return list(screens.values()), list(windows.values())
 
 
 def first_show(session):
@@ -104,13 +118,28 @@ def take(program, scene, screen):
         session.close()
 
 
-def compare(shown, expected):
+def compare_screens(shown, expected):
     """None when both show the same set of pictures, else a sentence that says how they differ."""
     if {key(p) for p in shown} == {key(p) for p in expected}:
         return None
     if len(shown) != len(expected):
         return f"{len(shown)} distinct picture(s), the reference {len(expected)}"
     return "; ".join(filter(None, (a.difference(b) for a, b in zip(shown, expected))))
+
+
+def compare_windows(shown, expected):
+    """The same for the windows' own pictures, window by window."""
+    said = []
+    for place in sorted({place for place, _ in shown} | {place for place, _ in expected}):
+        mine = [own for at, own in shown if at == place]
+        theirs = [own for at, own in expected if at == place]
+        if not mine or not theirs:
+            said.append(f"{place} shown by {'the program' if mine else 'the reference'} alone")
+            continue
+        differs = compare_screens(mine, theirs)
+        if differs:
+            said.append(f"{place}: {differs}")
+    return "; ".join(said) or None
 
 
 def main(argv):
@@ -129,13 +158,17 @@ def main(argv):
             different += 1
             continue
         if keep:
-            for who, taken in (("program", shown), ("reference", expected)):
-                for i, picture in enumerate(taken):
-                    with open(os.path.join(keep, f"{name}-{who}-{i + 1}.png"), "wb") as out:
+            for who, (screens, windows) in (("program", shown), ("reference", expected)):
+                named = [(f"{i + 1}", picture) for i, picture in enumerate(screens)]
+                named += [(f"{place.replace(' ', '-')}-{i + 1}", own) for i, (place, own) in enumerate(windows)]
+                for part, picture in named:
+                    with open(os.path.join(keep, f"{name}-{who}-{part}.png"), "wb") as out:
                         out.write(pictures.png_bytes(picture))
-        difference = compare(shown, expected)
+        difference = "; ".join(filter(None, (compare_screens(shown[0], expected[0]),
+                                             compare_windows(shown[1], expected[1])))) or None
         if difference is None:
-            print(f"same: {name}: {len(shown)} distinct picture(s) of {screen[0]}x{screen[1]}")
+            print(f"same: {name}: {len(shown[0])} distinct picture(s) of {screen[0]}x{screen[1]}, "
+                  f"{len(shown[1])} of the windows' own")
         else:
             different += 1
             print(f"DIFFERENT: {name}: {difference}")

@@ -8,6 +8,7 @@ add_library(sizematch_window STATIC
   app/qt/deferred_repaint.cpp
   app/qt/event_boundary.cpp
   app/qt/fixed_look.cpp
+  app/qt/font_configuration.cpp
   app/qt/form1.cpp
   app/qt/glyphs.cpp
   app/qt/image_panel.cpp
@@ -23,4 +24,7 @@ add_library(sizematch_window STATIC
   trial/qt/trial_handlers.cpp
   export/qt/button3_click.cpp
 )
-target_link_libraries(sizematch_window PUBLIC sizematch_core Qt6::Widgets)
+# fontconfig, which the toolkit uses too: the start-up reads its configuration.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+target_link_libraries(sizematch_window PUBLIC sizematch_core Qt6::Widgets PRIVATE PkgConfig::FONTCONFIG)

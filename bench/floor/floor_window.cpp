@@ -1,7 +1,9 @@
 // The floor for the window's speed: the least a Qt Widgets program does to
 // show the comparison picture at the comparison panel's place and to step
 // its square on Up and Down. It has no fields, fonts or layout; the window
-// bench measures the experiment window against it.
+// bench measures the experiment window against it. Like the program, it
+// starts no session bus where none runs: that would cost every start the
+// time the program does not spend, and leave a bus daemon behind.
 //
 // With --size-field it also shows the size in a focused QLineEdit at the
 // size field's place, as the experiment window must: the bench's second
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/program/session_bus.h"
 #include "comparison_outline.h"
 
 namespace {
@@ -111,6 +114,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    startNoSessionBus();
     QApplication application(argc, argv);
     FloorWindow window(QCoreApplication::arguments().contains(QStringLiteral("--size-field")));
     window.show();

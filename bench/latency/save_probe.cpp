@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/program/session_bus.h"
 #include "app/qt/form1.h"
 #include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     std::filesystem::remove(programPath);
 
     keepPixelsUnscaled();
+    startNoSessionBus();
     QApplication application(argc, argv);
     installWindowFontSubstitute();
     TForm1 form;

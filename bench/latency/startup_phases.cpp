@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QImageReader>
 
 #include <cstdio>
 
+#include "app/program/session_bus.h"
 #include "app/qt/application_title.h"
+#include "app/qt/fixed_look.h"
+#include "app/qt/font_configuration.h"
 #include "app/qt/form1.h"
+#include "app/qt/toolkit_texts.h"
 #include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
@@ -50,20 +53,23 @@ int main(int argc, char** argv)
         last = now;
     };
 
+    keepLookFromEnvironment();
     keepPixelsUnscaled();
+    startNoSessionBus();
+    phase("start-up settings");
+    loadFontConfiguration();
+    phase("fontconfig's configuration");
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     phase("QApplication");
+    fixLook();
+    installJapaneseToolkitTexts();
     installWindowFontSubstitute();
     ApplicationTitle();
-    phase("font substitute and title");
+    phase("look, toolkit texts, font substitute, title");
     QFont probe = windowFont(19);
     QFontMetrics(probe).height();
     phase("first font resolution (fontconfig)");
-    // Fusion draws the series box's frame from a PNG, which loads every
-    // image format plugin at the first paint; done here to see its cost.
-    QImageReader::supportedImageFormats();
-    phase("image format plugins");
 
     TForm1 form;
     phase("TForm1: controls, scaling, first trial");

@@ -532,7 +532,7 @@ int main(int argc, char** argv)
         std::printf("| measure | sizematch | %s | ratio | target | met |\n", options.floorName.c_str());
         std::printf("|---|---|---|---|---|---|\n");
         printRow("start-up (median)", quantile(program.startupMs, 0.5), quantile(floorProgram.startupMs, 0.5), "ms",
-                 1.5);
+                 1.4);
         printRow("key to screen, median", quantile(program.latencyMs, 0.5), quantile(floorProgram.latencyMs, 0.5), "ms",
                  1.2);
         printRow("key to screen, 95th percentile", quantile(program.latencyMs, 0.95),

@@ -130,6 +130,7 @@ TEST(Panel, ConversionKeepsEveryPixelOfAnyWidth)
         image.ConvertTo24Bits();
 
         EXPECT_TRUE(rasterMatches(*image.raster(), before)) << "width " << width;
+        EXPECT_TRUE(displayShowsRaster(*image.raster())) << "width " << width;
         const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
         EXPECT_EQ(image.raster()->bits24().size(), rowBytes * 3) << "width " << width;
     }

@@ -52,6 +52,21 @@ inline testing::AssertionResult rasterMatches(const Raster& raster, const Expect
                                        << testing::PrintToString(firstExpected);
 }
 
+// The picture the screen shows (the display words, in either format) is the
+// raster's own, pixel for pixel.
+inline testing::AssertionResult displayShowsRaster(const Raster& raster)
+{
+    if (raster.displayPixels() == nullptr && raster.width() > 0 && raster.height() > 0)
+        return testing::AssertionFailure() << "the raster has no display words";
+    return rasterMatches(raster, [&raster](std::int32_t x, std::int32_t y) {
+        const std::uint32_t word =
+            raster.displayPixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width()) +
+                                   static_cast<std::size_t>(x)];
+        return Rgb{static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+                   static_cast<std::uint8_t>(word)};
+    });
+}
+
 // Every pixel's colour, to compare a raster with itself after an operation.
 inline ExpectedPicture snapshotOf(const Raster& raster)
 {

@@ -99,6 +99,7 @@ TEST_P(RectangleRule, SetsExactlyTheCoveredPixels)
             return kPen;
         return kBrush;
     }));
+    EXPECT_TRUE(displayShowsRaster(*image.raster()));
     EXPECT_EQ(image.raster()->format(), format);
 }
 

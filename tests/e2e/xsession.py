@@ -268,6 +268,13 @@ class XSession:
                               capture_output=True).stdout
         return _crop_xwd(dump, left, top, width, height)
 
+    def grab_window(self, window):
+        """A window's own pixels, as the X server holds them for it (None once it is gone)."""
+        shown = subprocess.run(["xwd", "-id", window.id, "-silent"], env=self.tool_env, capture_output=True)
+        if shown.returncode != 0:
+            return None
+        return _crop_xwd(shown.stdout, 0, 0, window.width, window.height)
+
 
 def _crop_xwd(dump, left, top, width, height):
     fields = struct.unpack(">25I", dump[:100])

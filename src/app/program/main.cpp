@@ -13,6 +13,7 @@
 #include "app/qt/application_title.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/fixed_look.h"
+#include "app/qt/font_configuration.h"
 #include "app/qt/form1.h"
 #include "app/qt/toolkit_texts.h"
 #include "app/qt/unscaled_pixels.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     cancelWaylandOutputScale();
     ignoreSignalsThatWouldEndASave();
     startNoSessionBus();
+    loadFontConfiguration();
     // The program reads no command line: the toolkit sees the program's name alone.
     std::string toolkitName = toolkitProgramName(argc > 0 ? argv[0] : nullptr);
     int toolkitArgc = 1;

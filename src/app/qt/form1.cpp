@@ -25,6 +25,28 @@ QColor toQColor(TColor color)
     return {rgb.red, rgb.green, rgb.blue};
 }
 
+// A control's own font: the window's face at its own pixel height, or (0)
+// the window's font; captions without font merging.
+QFont controlFont(const QWidget* control, int fontPixels)
+{
+    const QFont font = fontPixels != 0 ? windowFont(fontPixels) : QFont();
+    return qobject_cast<const QLineEdit*>(control) ? font : captionFont(font);
+}
+
+// A text field lays out its empty text once in the toolkit's default font
+// before it takes the window's, which would load a face that the window never
+// shows. Made while the default is the window's font, it lays it out in the
+// face the window has loaded already. Only the default font of new fonts
+// changes meanwhile: no widget is told, none changes.
+template <typename Field> Field* newTextField(QWidget* window)
+{
+    const QFont toolkitDefault = QGuiApplication::font();
+    QGuiApplication::setFont(window->font());
+    auto* field = new Field(window);
+    QGuiApplication::setFont(toolkitDefault);
+    return field;
+}
+
 }  // namespace
 
 TForm1::TForm1()
@@ -52,8 +74,7 @@ TForm1::TForm1()
 template <typename T> T* TForm1::place(T* control, const char* name, QRect designed, int fontPixels, QColor fontColor)
 {
     control->setObjectName(QString::fromLatin1(name));
-    if (fontPixels != 0)
-        control->setFont(windowFont(fontPixels));
+    control->setFont(controlFont(control, fontPixels));
     if (fontColor.isValid()) {
         QPalette colours = control->palette();
         colours.setColor(QPalette::WindowText, fontColor);
@@ -79,7 +100,7 @@ QLabel* TForm1::label(const char* name, int left, int top, const char* text, int
 
 TEdit* TForm1::edit(const char* name, int left, int top, int width, const char* text, bool blue)
 {
-    auto* control = new TEdit(this);
+    auto* control = newTextField<TEdit>(this);
     control->setText(QString::fromUtf8(text));
     return place(control, name, QRect(left, top, width, 27), blue ? 19 : 0, blue ? toQColor(clBlue) : QColor());
 }
@@ -106,7 +127,7 @@ void TForm1::buildControls()
     Button2 = place(new TButton(QStringLiteral("比較刺激図形描画"), this), "Button2", QRect(624, 340, 173, 41));
     Button2->setVisible(false);
     Button2->setFocusPolicy(Qt::NoFocus);
-    SpinEdit1 = place(new TSpinEdit(this), "SpinEdit1", QRect(524, 600, 73, 37), 27, toQColor(clRed));
+    SpinEdit1 = place(newTextField<TSpinEdit>(this), "SpinEdit1", QRect(524, 600, 73, 37), 27, toQColor(clRed));
     SpinEdit1->setValue(255);  // before OnChange is attached: no event
     Label5 = label("Label5", 372, 612, "比較刺激の大きさ");
     Label25 = label("Label25", 604, 608, "階調目");
@@ -174,7 +195,7 @@ void TForm1::scaleToScreen()
 
     for (const Placement& placement : m_placements) {
         if (placement.fontPixels != 0)
-            placement.control->setFont(windowFont(scaleLength(placement.fontPixels, h)));
+            placement.control->setFont(controlFont(placement.control, scaleLength(placement.fontPixels, h)));
         const LayoutRect scaled = scaleRect({placement.designed.left(), placement.designed.top(),
                                              placement.designed.width(), placement.designed.height()},
                                             h);

@@ -24,10 +24,4 @@ protected:
 
 private:
     TImage m_image;
-    // The 24-bit raster is stored bottom-up; it is turned into a top-down copy
-    // once per change rather than at every paint, in the screen's own format:
-    // a paint then copies it as it is, where a conversion by the toolkit
-    // would start pooled threads, each holding a descriptor, that come and go.
-    mutable QImage m_bits24Copy;
-    mutable bool m_copyStale = true;
 };

@@ -9,6 +9,12 @@ QFont windowFont(int pixels)
     return font;
 }
 
+QFont captionFont(QFont font)
+{
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
 void installWindowFontSubstitute()
 {
     // Ume P Gothic: text height 19 at 19 pixels, captions within a pixel of

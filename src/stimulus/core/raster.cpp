@@ -119,14 +119,13 @@ void Raster::fill(std::int64_t left, std::int64_t top, std::int64_t right, std::
     // Fill the span's top row, then copy it into the rows below: the copies
     // run at memory speed, which a loop of single stores does not.
     const std::size_t spanWidth = toSize(right - left);
-    if (m_format == PixelFormat::Screen) {
-        const std::size_t width = toSize(m_width);
-        std::uint32_t* first = &m_display[toSize(top) * width + toSize(left)];
-        std::fill_n(first, spanWidth, toXrgb(color));
-        for (std::int64_t y = top + 1; y < bottom; ++y)
-            std::memcpy(first + toSize(y - top) * width, first, spanWidth * sizeof(std::uint32_t));
+    const std::size_t width = toSize(m_width);
+    std::uint32_t* firstWord = &m_display[toSize(top) * width + toSize(left)];
+    std::fill_n(firstWord, spanWidth, toXrgb(color));
+    for (std::int64_t y = top + 1; y < bottom; ++y)
+        std::memcpy(firstWord + toSize(y - top) * width, firstWord, spanWidth * sizeof(std::uint32_t));
+    if (m_format == PixelFormat::Screen)
         return;
-    }
     // In the 24-bit layout the rows run bottom-up.
     const std::size_t rowBytes = rowBytes24();
     std::uint8_t* first = &m_bits24[toSize(m_height - 1 - top) * rowBytes + 3 * toSize(left)];
@@ -154,7 +153,6 @@ bool Raster::convertTo24Bits()
         converted.insert(converted.end(), row.begin(), row.end());
     }
     m_bits24 = std::move(converted);
-    m_display = {};
     m_format = PixelFormat::Bits24;
     return true;
 }

@@ -2,7 +2,9 @@
 // A panel's picture. It starts in the display format (32-bit xRGB, top row
 // first, one 0xFFRRGGBB word per pixel) and can be converted once to 24 bits
 // per pixel: blue, green, red bytes, bottom row first, rows padded to 4 bytes,
-// which is exactly the pixel block of a BMP file.
+// which is exactly the pixel block of a BMP file. The display words stay after
+// the conversion, in step with every fill, as the picture the screen shows:
+// the screen takes them as they are, with no conversion or copy.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,11 +30,13 @@ public:
     // proportional to the visible part only.
     void fill(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, Rgb color);
 
-    // Display format to 24 bits per pixel, keeping every pixel's colour.
-    // Returns false, doing nothing, when the raster already is at 24 bits.
+    // Display format to 24 bits per pixel, keeping every pixel's colour (and
+    // the display words). Returns false, doing nothing, when the raster
+    // already is at 24 bits.
     bool convertTo24Bits();
 
-    // The display format's pixels, top row first, width words per row.
+    // The pixels as the screen shows them, top row first, width words per
+    // row, in either format.
     const std::uint32_t* displayPixels() const { return m_display.data(); }
     // The 24-bit format's pixel block, bottom row first.
     const std::vector<std::uint8_t>& bits24() const { return m_bits24; }

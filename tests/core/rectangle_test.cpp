@@ -1,7 +1,6 @@
 // The pixel rule of Rectangle for the solid and the clear pen, in both pixel
 // formats, including figures that reach far beyond the 32-bit panel.
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <optional>
 #include <string>
@@ -168,12 +167,15 @@ TEST(RectangleRule, KeepsPixelsOutsideTheFigure)
 }
 
 // A figure costs what its visible part costs, wherever its corners lie: were
-// the work proportional to the figure's size, these would run for hours.
+// the work proportional to the figure's size, these would run for hours, far
+// past the test's time-out. Drawn one over another, they leave the panel in
+// the brush colour, and with the solid pen the two rows and the two columns
+// of the thin figures in the pen colour.
 TEST(RectangleRule, FarFiguresAreCheap)
 {
-    const auto start = std::chrono::steady_clock::now();
     for (const PixelFormat format : {PixelFormat::Screen, PixelFormat::Bits24})
         for (const TPenStyle style : {psSolid, psClear}) {
+            SCOPED_TRACE(formatName(format) + (style == psSolid ? " solid" : " clear"));
             TImage image;
             prepare(image, format, style);
             image.Canvas().Rectangle(kMin, kMin, kMax, kMax);
@@ -181,9 +183,11 @@ TEST(RectangleRule, FarFiguresAreCheap)
             image.Canvas().Rectangle(kMin, 5, kMax, 7);
             image.Canvas().Rectangle(5, kMin, 7, kMax);
             image.Canvas().Rectangle(kMin, kMin, -1, -1);
+            EXPECT_TRUE(rasterMatches(*image.raster(), [style](std::int32_t x, std::int32_t y) {
+                const bool thin = y == 5 || y == 6 || x == 5 || x == 6;
+                return style == psSolid && thin ? kPen : kBrush;
+            }));
         }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ import time
 
 from cases import listed_for, print_cases
 from kwin_session import KWinSession, NoReport
-from wayland_scale import check_panels
+from wayland_scale import Unmet, check_panels
 from xsession import Failure, run_case, wait_for
 
 SIZE = (1920, 1080)
@@ -44,19 +44,24 @@ def on_compositor(length, scale):
     return -(-length // scale) * scale
 
 
-def check_step(session, step, scale, output_left, whole_units=True):
+def check_step(session, step, scale, output_left, whole_units=True, opened=False):
     """Both panels exact on the output that starts at output_left; the window at its size, which the
     compositor can give in whole units of its own only (at a fractional scale a unit is not a whole
-    number of pixels, and the size is not checked)."""
+    number of pixels, and the size is not checked). Where the window has just opened, the output is
+    KWin's choice, a precondition of the case rather than a result."""
     def place(found):
         if not output_left <= found.test_at[0] < output_left + SIZE[0]:
             return f"the panels are not on the output from x = {output_left}"
         return None
 
     try:
-        found = check_panels(session, 400, 424, place)
+        found = check_panels(session, 400, 424, None if opened else place, place if opened else None)
+    except Unmet as unmet:
+        raise Unmet(f"{step}: KWin opened the window elsewhere than under the pointer: {unmet}") from None
     except Failure as failure:
-        raise Failure(f"{step}: {failure}") from None
+        x, y, width, height, output = session.window_frame()
+        raise Failure(f"{step}: {failure}; KWin has the window at ({x}, {y}), {width} x {height} in its units, "
+                      f"on {output}") from None
     if not whole_units:
         print(f"{step}: {found}")
         return
@@ -82,9 +87,8 @@ def check_step(session, step, scale, output_left, whole_units=True):
 def move(session):
     scales = (2, 1)
     session.set_scales(scales)
-    session.start_program(PLAIN_WINDOW)
-    # The window opens on the output with the pointer, the second.
-    check_step(session, "opened at scale 1", 1, SIZE[0])
+    session.start_program(PLAIN_WINDOW, output=1)
+    check_step(session, "opened at scale 1", 1, SIZE[0], opened=True)
     for output, step in ((0, "sent to the output at scale 2"), (1, "back at scale 1"), (0, "again at scale 2")):
         session.send_window_to(output)
         check_step(session, step, scales[output], output * SIZE[0])
@@ -110,8 +114,8 @@ def fractional(session):
 def resized(session):
     scales = (2, 1)
     session.set_scales(scales)
-    session.start_program(PLAIN_WINDOW)
-    check_step(session, "opened at scale 1", 1, SIZE[0])
+    session.start_program(PLAIN_WINDOW, output=1)
+    check_step(session, "opened at scale 1", 1, SIZE[0], opened=True)
     session.send_window_to(0)
     time.sleep(1.0)  # the compositor's own sizes come for a moment after the window reached the output
     session.resize_window(*OTHER_SIZE)
@@ -122,7 +126,7 @@ def resized(session):
 
     def kept():
         frame = session.window_frame()
-        return frame if frame[2:] == OTHER_SIZE else None
+        return frame if frame[2:4] == OTHER_SIZE else None
 
     try:
         wait_for("the window at the size it was given", kept, timeout=10.0, interval=0.5)
@@ -132,7 +136,7 @@ def resized(session):
     except Failure:
         pass
     frame = session.window_frame()
-    if frame[2:] != OTHER_SIZE:
+    if frame[2:4] != OTHER_SIZE:
         raise Failure(f"resized to {OTHER_SIZE[0]} x {OTHER_SIZE[1]} {SETTLED} s later, the window is "
                       f"{frame[2]} x {frame[3]} in KWin's units: the program did not leave it at the size given")
     print(f"resized again {SETTLED} s later: the window kept {OTHER_SIZE[0]} x {OTHER_SIZE[1]} in KWin's units")

@@ -6,7 +6,12 @@ outputs' pixels are read back with xwd; with its own session bus (KWin and its
 output tool kscreen-doctor talk over it), its own runtime directory, socket and
 home. It sets the outputs' scales with kscreen-doctor, before or while the
 program runs, and sends the program's window to another output with a KWin
-script loaded over the bus. Outputs are picked by name: KWin's X11 backend
+script loaded over the bus; each script prints its answer to KWin's log,
+tagged. KWin opens a new window on the output with the pointer, which it
+learns from the X server's crossing events: the X screen has a strip below
+the outputs' windows, where the pointer leaves them all before it enters the
+one meant, and the program starts once KWin says that output is its active
+one. Outputs are picked by name: KWin's X11 backend
 names them X11-0, X11-1, ... in the order of their X windows, while
 kscreen-doctor lists them in an order that differs between Plasma releases
 (6.7 lists the last first). KWin runs from a copy of kwin_wayland: the
@@ -32,6 +37,7 @@ MOVE_SCRIPT = PROGRAM_WINDOWS + """
 const target = workspace.screens ? workspace.screens.find(screen => screen.name == "NAME") : NUMBER;
 for (const window of windows)
     workspace.sendClientToScreen(window, target);
+print("TAG", windows.length);
 """
 RESIZE_SCRIPT = PROGRAM_WINDOWS + """
 for (const window of windows) {
@@ -44,9 +50,15 @@ if (windows.length == 0)
     print("TAG none");
 for (const window of windows) {
     const box = window.clientGeometry || window.frameGeometry;
-    print("TAG", box.x, box.y, box.width, box.height);
+    print("TAG", box.x, box.y, box.width, box.height, window.output ? window.output.name : window.screen);
 }
 """
+ACTIVE_OUTPUT_SCRIPT = """
+const active = workspace.activeScreen;
+print("TAG", typeof active == "number" ? active : active.name);
+"""
+# Below the outputs' X windows: room for the pointer off every output.
+STRIP = 40
 
 
 class NoReport(Failure):
@@ -67,7 +79,7 @@ class KWinSession:
         self.program_log = os.path.join(self.workdir, "program.log")
         self.compositor_log = os.path.join(self.workdir, "kwin.log")
         self.scripts = 0
-        self.x_server = XSession(self.program_path, screen=(size[0] * output_count, size[1]))
+        self.x_server = XSession(self.program_path, screen=(size[0] * output_count, size[1] + STRIP))
         # What KWin, its bus and its tools share: the socket, a home of their own, Qt on Wayland.
         self.session_env = dict(self.env, HOME=self.workdir, PATH=os.environ.get("PATH", "/usr/bin:/bin"),
                                 QT_QPA_PLATFORM="wayland", LC_ALL="C.UTF-8")
@@ -126,53 +138,106 @@ class KWinSession:
             left += round(self.size[0] / scale)
         self.kscreen_doctor(*arguments)
 
+    def output_name(self, reported):
+        """An output's name as a script reports it: KWin 6 gives names, KWin 5 numbers."""
+        return self.outputs[int(reported)] if reported.isdigit() else reported
+
+    def point_at_output(self, output):
+        """Puts KWin's pointer on an output (its number in self.outputs), where KWin then opens a new
+        window: the pointer leaves every output's X window through the strip below them, then enters
+        the output's window in its middle. Fails unless KWin then names that output its active one."""
+        self.x_server.xdotool("mousemove", "--sync", 10, self.size[1] + STRIP // 2)
+        self.x_server.xdotool("mousemove", "--sync", output * self.size[0] + self.size[0] // 2, self.size[1] // 2)
+        active = []
+
+        def on_output():
+            active[:] = [self.output_name(self._ask(ACTIVE_OUTPUT_SCRIPT, r"(\S+)").group(1))]
+            return True if active[0] == self.outputs[output] else None
+
+        try:
+            wait_for(f"KWin's active output to be {self.outputs[output]}", on_output, timeout=10.0, interval=0.2)
+        except NoReport:
+            raise
+        except Failure:
+            raise NoReport(f"precondition not met, nothing of the program judged: the pointer entered output "
+                           f"{self.outputs[output]}, and KWin's active output is {active[0]}") from None
+
     def send_window_to(self, output):
-        """Sends the program's window to an output (its number in self.outputs) with a KWin script."""
-        self._run_script(MOVE_SCRIPT.replace("NAME", self.outputs[output]).replace("NUMBER", str(output)))
+        """Sends the program's window to an output (its number in self.outputs) with a KWin script, as
+        soon as KWin lists the window: the program shows it again after a move, and for that moment
+        there is no window to send."""
+        script = MOVE_SCRIPT.replace("NAME", self.outputs[output]).replace("NUMBER", str(output))
+        deadline = time.monotonic() + 20.0
+        while self._ask(script, r"(\d+)").group(1) == "0":
+            if time.monotonic() > deadline:
+                raise NoReport("precondition not met, nothing of the program judged: KWin has listed no window "
+                               f"of the program to send to {self.outputs[output]} for 20 s")
+            time.sleep(0.2)
 
     def resize_window(self, width, height):
         """Resizes the program's window as KWin resizes a window, in KWin's units, with a KWin script."""
         self._run_script(RESIZE_SCRIPT.replace("WIDTH", str(width)).replace("HEIGHT", str(height)))
 
     def window_frame(self):
-        """The client area of the program's main window as KWin places it, in KWin's units: (x, y, width, height).
-        A window that KWin does not list at the moment (the program shows it again after a move, say) is
-        asked for again."""
+        """The client area of the program's main window as KWin places it, in KWin's units, and the
+        output KWin counts it on: (x, y, width, height, output). A window that KWin does not list at the
+        moment (the program shows it again after a move, say) is asked for again."""
         deadline = time.monotonic() + 20.0
         while True:
-            tag = f"sizematch-frame-{self.scripts + 1}"
-            self._run_script(REPORT_SCRIPT.replace("TAG", tag))
-
-            def reported():
-                found = re.search(tag + r" (none|(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+))",
-                                  read_log(self.compositor_log))
-                return found
-
-            try:
-                found = wait_for("KWin's report of the window", reported, timeout=5.0)
-            except Failure as failure:
-                raise NoReport(f"precondition not met, nothing of the program judged: KWin's script gave no "
-                               f"report of the window ({failure})") from None
+            found = self._ask(REPORT_SCRIPT, r"(none|(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+) (\S+))")
             if found.group(1) != "none":
-                return tuple(round(float(value)) for value in found.groups()[1:])
+                *box, output = found.groups()[1:]
+                return (*(round(float(value)) for value in box), self.output_name(output))
             if time.monotonic() > deadline:
-                raise NoReport("KWin has listed no window of the program for 20 s")
+                raise NoReport("precondition not met, nothing of the program judged: KWin has listed no window "
+                               "of the program for 20 s")
             time.sleep(0.2)
 
+    def _ask(self, script, answer):
+        """Runs a script that prints its answer after TAG; returns the match of answer in what it printed."""
+        tag = f"sizematch-answer-{self.scripts + 1}"
+        self._run_script(script.replace("TAG", tag))
+        try:
+            return wait_for("KWin's answer", lambda: re.search(tag + " " + answer, read_log(self.compositor_log)),
+                            timeout=5.0)
+        except Failure as failure:
+            raise NoReport(f"precondition not met, nothing of the program judged: a KWin script gave no answer "
+                           f"({failure})") from None
+
     def _run_script(self, text):
+        """Runs a script and returns once it has run. The script is run through its own object on the bus:
+        KWin reads a script's file in another thread and answers that call only after the script ran,
+        while the bus's start of all loaded scripts answers at once, and an unload that follows it can
+        come before the script ran. KWin 6 puts a script's object at /Scripting/ScriptN, KWin 5 at /N."""
         self.scripts += 1
         name = f"sizematch_script_{self.scripts}"
         path = os.path.join(self.workdir, name + ".js")
         with open(path, "w") as script:
             script.write(text)
-        for method, *arguments in (("loadScript", f"string:{path}", f"string:{name}"), ("start",),
-                                   ("unloadScript", f"string:{name}")):
-            subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.kde.KWin", "/Scripting",
-                            f"org.kde.kwin.Scripting.{method}", *arguments], env=self.session_env, check=True,
-                           capture_output=True, timeout=10)
+        loaded = self._call("/Scripting", "org.kde.kwin.Scripting.loadScript", f"string:{path}", f"string:{name}")
+        number = re.search(r"int32 (\d+)", loaded).group(1)
+        for object_path in (f"/Scripting/Script{number}", f"/{number}"):
+            try:
+                self._call(object_path, "org.kde.kwin.Script.run")
+                break
+            except subprocess.CalledProcessError as error:
+                if b"UnknownObject" not in error.stderr:
+                    raise
+        else:
+            raise Failure(f"precondition: KWin put the script it loaded as number {number} on no object the "
+                          "harness knows")
+        self._call("/Scripting", "org.kde.kwin.Scripting.unloadScript", f"string:{name}")
 
-    def start_program(self, desktop=None):
-        """Starts the program as a Wayland desktop starts it: its session's variables, no arguments."""
+    def _call(self, object_path, method, *arguments):
+        result = subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=20000",
+                                 "--dest=org.kde.KWin", object_path, method, *arguments],
+                                env=self.session_env, check=True, capture_output=True, timeout=30)
+        return result.stdout.decode(errors="replace")
+
+    def start_program(self, desktop=None, output=0):
+        """Starts the program as a Wayland desktop starts it: its session's variables, no arguments; with
+        KWin's pointer on the output (its number in self.outputs) where the window is to open."""
+        self.point_at_output(output)
         with open(self.program_log, "wb") as log:
             self.program = subprocess.Popen([self.program_path],
                                             env=dict(self.env, XDG_SESSION_TYPE="wayland", **(desktop or {})),

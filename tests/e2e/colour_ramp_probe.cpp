@@ -19,7 +19,7 @@ int main(int, char** argv)
     fixLook();
     ImagePanel panel(nullptr);
     panel.setFixedSize(400, 400);
-    TCanvas& canvas = panel.image().Canvas();
+    PanelCanvas& canvas = panel.image().Canvas();
     for (std::int32_t v = 0; v < 256; ++v) {
         const TColor ramps[] = {RgbToColor(v, 0, 0), RgbToColor(0, v, 0), RgbToColor(0, 0, v), RgbToColor(v, v, v),
                                 RgbToColor(v, 255 - v, v)};

@@ -57,10 +57,10 @@ void showCaughtError() noexcept
     try {
         throw;
     } catch (const Exception& error) {
-        showErrorOrEnd(error.Message());
+        showErrorOrEnd(error.message());
     } catch (const std::bad_alloc&) {
         // As the toolkit reports memory it cannot have: its out-of-resources error.
-        showErrorOrEnd(EOutOfResources(std::string(messages::kOutOfResources)).Message());
+        showErrorOrEnd(EOutOfResources(std::string(messages::kOutOfResources)).message());
     } catch (const std::exception& error) {
         showErrorOrEnd(error.what());
     }

@@ -4,5 +4,5 @@
 
 std::int32_t ReadIntegerField(const QLineEdit* field)
 {
-    return ReadIntegerText(field->text().toStdString());
+    return readIntegerText(field->text().toStdString());
 }

@@ -8,7 +8,7 @@ class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message), m_message(message) {}
     // The whole message; what() stops at an embedded NUL that a field's text may hold.
-    const std::string& Message() const { return m_message; }
+    const std::string& message() const { return m_message; }
 
 private:
     std::string m_message;

@@ -12,22 +12,22 @@
 enum TPenStyle { psSolid, psClear };
 
 // One pixel wide, drawn pixels replacing the old ones.
-struct TPen {
+struct PanelPen {
     TColor Color = clBlack;
     TPenStyle Style = psSolid;
 };
 
 // A solid fill.
-struct TBrush {
+struct PanelBrush {
     TColor Color = clWhite;
 };
 
 class TImage;
 
-class TCanvas {
+class PanelCanvas {
 public:
-    TPen Pen;
-    TBrush Brush;
+    PanelPen Pen;
+    PanelBrush Brush;
 
     // Paints the figure with corners (x1, y1) and (x2, y2) in either order.
     // Solid pen: columns L … R-1 and rows T … B-1, the outermost ring in the
@@ -38,7 +38,7 @@ public:
 
 private:
     friend class TImage;
-    explicit TCanvas(TImage& image) : m_image(image) {}
+    explicit PanelCanvas(TImage& image) : m_image(image) {}
     TImage& m_image;
 };
 
@@ -54,11 +54,11 @@ public:
     std::int32_t Height;
 
     // The drawing access: creates the white raster, pen and brush on first use.
-    TCanvas& Canvas();
+    PanelCanvas& Canvas();
 
     // Converts the raster to 24 bits per pixel; nothing at all when it
     // already is. Pen and brush keep their settings.
-    void ConvertTo24Bits();
+    void convertTo24Bits();
 
     // Null until the first Canvas access.
     const Raster* raster() const { return m_raster.get(); }
@@ -72,10 +72,10 @@ public:
     const std::function<void()>& repaintRequest() const { return m_repaintRequest; }
 
 private:
-    friend class TCanvas;
+    friend class PanelCanvas;
     void markForRepaint();
 
     std::unique_ptr<Raster> m_raster;
-    std::unique_ptr<TCanvas> m_canvas;
+    std::unique_ptr<PanelCanvas> m_canvas;
     std::function<void()> m_repaintRequest;
 };

@@ -53,6 +53,6 @@ void TForm1::SpinEdit1Change(QObject* Sender)
 
 void TForm1::Button2Click(QObject*)
 {
-    DrawComparisonStimulus(Image2->image(), *this);
+    drawComparisonStimulus(Image2->image(), *this);
     setActiveControl(SpinEdit1);
 }

@@ -208,10 +208,8 @@ void TForm1::scaleToScreen()
         placement.control->setGeometry(geometry);
     }
     RadioGroup1->layoutItems(h);
-    for (ImagePanel* panel : {Image1, Image2}) {
-        panel->image().Width = panel->width();
-        panel->image().Height = panel->height();
-    }
+    for (ImagePanel* panel : {Image1, Image2})
+        panel->fitImageToWidget();
     resize(scaleLength(kClientWidth, h), scaleLength(kClientHeight, h));
 }
 

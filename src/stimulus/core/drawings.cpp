@@ -31,7 +31,7 @@ void DrawTestStimulus(TImage& panel, StimulusFields& fields)
     // The background always gets the solid black frame, so the picture never
     // depends on earlier trials.
     canvas.Pen.Style = psSolid;
-    canvas.Rectangle(0, 0, panel.Width, panel.Height);
+    canvas.Rectangle(0, 0, panel.Width(), panel.Height());
 
     const std::int32_t side = fields.integerIn(NumericField::Edit1);
     const std::int32_t offset = centredSquareOffset(side);
@@ -48,7 +48,7 @@ void drawComparisonStimulus(TImage& panel, StimulusFields& fields)
     const std::int32_t grey = fields.integerIn(NumericField::Edit6);
     PanelCanvas& canvas = panel.Canvas();
     canvas.Brush.Color = RgbToColor(grey, grey, grey);
-    canvas.Rectangle(0, 0, panel.Width, panel.Height);
+    canvas.Rectangle(0, 0, panel.Width(), panel.Height());
 
     const std::int32_t side = fields.sizeValue();
     const std::int32_t offset = centredSquareOffset(side);

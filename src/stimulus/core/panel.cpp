@@ -5,7 +5,7 @@
 PanelCanvas& TImage::Canvas()
 {
     if (!m_raster) {
-        m_raster = std::make_unique<Raster>(Width, Height);
+        m_raster = std::make_unique<Raster>(m_width, m_height);
         m_canvas.reset(new PanelCanvas(*this));
     }
     return *m_canvas;

@@ -44,14 +44,13 @@ private:
 
 class TImage {
 public:
-    explicit TImage(std::int32_t width = 400, std::int32_t height = 400) : Width(width), Height(height) {}
+    explicit TImage(std::int32_t width = 400, std::int32_t height = 400) : m_width(width), m_height(height) {}
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
-    // The panel's size. The window may change it while it lays itself out,
-    // before the first drawing; the raster takes the size it finds then.
-    std::int32_t Width;
-    std::int32_t Height;
+    // The panel's size; the raster takes the size it finds at the first drawing.
+    std::int32_t Width() const { return m_width; }
+    std::int32_t Height() const { return m_height; }
 
     // The drawing access: creates the white raster, pen and brush on first use.
     PanelCanvas& Canvas();
@@ -71,10 +70,21 @@ public:
     // never asks for it.
     const std::function<void()>& repaintRequest() const { return m_repaintRequest; }
 
+protected:
+    // For what shows the panel, which sets its size while it lays itself out,
+    // before the first drawing. A raster made already keeps its size.
+    void setSize(std::int32_t width, std::int32_t height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+
 private:
     friend class PanelCanvas;
     void markForRepaint();
 
+    std::int32_t m_width;
+    std::int32_t m_height;
     std::unique_ptr<Raster> m_raster;
     std::unique_ptr<PanelCanvas> m_canvas;
     std::function<void()> m_repaintRequest;

@@ -32,8 +32,15 @@ public:
     using Exception::Exception;
 };
 
-// A raster cannot be made.
+// Memory cannot be had: for a raster, or for anything else a handler needs
+// (the event boundary shows std::bad_alloc as this error).
 class EOutOfResources : public Exception {
 public:
     using Exception::Exception;
 };
+
+// There is no EInvalidOperation ("Canvas に対する描画ができません", a drawing
+// context that cannot be had): a panel draws straight into its raster's own
+// memory (Raster::fill, under Rectangle), with no drawing context to acquire,
+// so no drawing could raise it. Memory for the raster that cannot be had is
+// EOutOfResources, above.

@@ -16,7 +16,6 @@ add_library(sizematch_window STATIC
   app/qt/radio_group.cpp
   app/qt/read_integer_field.cpp
   app/qt/size_field.cpp
-  app/qt/taskbar_entry.cpp
   app/qt/text_field.cpp
   app/qt/toolkit_texts.cpp
   app/qt/unscaled_pixels.cpp

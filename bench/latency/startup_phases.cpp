@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     fixLook();
     installJapaneseToolkitTexts();
     installWindowFontSubstitute();
-    ApplicationTitle();
+    applicationTitle();
     phase("look, toolkit texts, font substitute, title");
     QFont probe = windowFont(19);
     QFontMetrics(probe).height();

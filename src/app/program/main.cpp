@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     fixLook();
     installJapaneseToolkitTexts();
     installWindowFontSubstitute();
-    ApplicationTitle();
+    applicationTitle();
 
     TForm1 Form1;
     const LegacyIconName iconName(Form1);

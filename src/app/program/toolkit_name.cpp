@@ -24,5 +24,5 @@ std::string toolkitProgramName(const char* argv0)
     const std::string_view given = argv0 ? argv0 : "";
     const auto slash = given.rfind('/');
     const std::string_view folder = slash == std::string_view::npos ? std::string_view() : given.substr(0, slash + 1);
-    return std::string(folder) + applicationTitle(executablePath(given));
+    return std::string(folder) + applicationTitleOf(executablePath(given));
 }

@@ -29,7 +29,7 @@ void ShowErrorBox(const std::string& message)
 {
     releaseMouseCapture();
     const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(errorBoxText(message)),
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), QString::fromStdString(errorBoxText(message)),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);  // the message exactly, character for character, whatever it looks like
     box.setWindowModality(Qt::ApplicationModal);

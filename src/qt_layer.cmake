@@ -14,7 +14,6 @@ add_library(sizematch_window STATIC
   app/qt/image_panel.cpp
   app/qt/push_button.cpp
   app/qt/radio_group.cpp
-  app/qt/read_integer_field.cpp
   app/qt/size_field.cpp
   app/qt/text_field.cpp
   app/qt/toolkit_texts.cpp

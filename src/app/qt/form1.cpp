@@ -10,7 +10,6 @@
 #include "app/qt/application_title.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/glyphs.h"
-#include "app/qt/read_integer_field.h"
 #include "app/qt/window_font.h"
 #include "stimulus/core/color.h"
 

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "app/core/integer_text.h"
+
 namespace {
 
 // Edits of fewer characters, as a hand types them, stay in the toolkit's own
@@ -105,4 +107,9 @@ void TEdit::keepOneLargeStep(const QString& edited)
     insert(inserted);
     setCursorPosition(cursor);
     m_replaying = false;
+}
+
+std::int32_t ReadIntegerField(const QLineEdit* field)
+{
+    return readIntegerText(field->text().toStdString());
 }

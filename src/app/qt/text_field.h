@@ -1,6 +1,7 @@
 #pragma once
 #include <QLineEdit>
 #include <QString>
+#include <cstdint>
 
 // A one-line text field. Entering it in any way but a mouse click (Tab, an
 // arrow key on a button, the program naming it the active control, start-up)
@@ -43,3 +44,7 @@ private:
     QString m_lastText;  // the text before the change that is being reported
     bool m_replaying = false;
 };
+
+// The field's whole text as a 32-bit integer, or EConvertError
+// "'%s' は整数ではありません" with the text as typed. The field is unchanged.
+std::int32_t ReadIntegerField(const QLineEdit* field);

@@ -8,7 +8,6 @@ add_library(sizematch_window STATIC
   app/qt/deferred_repaint.cpp
   app/qt/event_boundary.cpp
   app/qt/fixed_look.cpp
-  app/qt/font_configuration.cpp
   app/qt/form1.cpp
   app/qt/glyphs.cpp
   app/qt/image_panel.cpp

@@ -13,7 +13,6 @@
 #include "app/program/session_bus.h"
 #include "app/qt/application_title.h"
 #include "app/qt/fixed_look.h"
-#include "app/qt/font_configuration.h"
 #include "app/qt/form1.h"
 #include "app/qt/toolkit_texts.h"
 #include "app/qt/unscaled_pixels.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The window's font: the face it asks for and how fontconfig and Qt find it.
 #include <QFont>
 #include <QString>
 
@@ -20,3 +21,11 @@ QFont captionFont(QFont font = {});
 // After the application object exists: the face the window asks for is
 // served by a gothic with the same metrics when the face itself is missing.
 void installWindowFontSubstitute();
+
+// Before the application object exists: the font configuration is read as
+// the toolkit would have fontconfig read it, without the pass over the
+// configuration templates that fontconfig makes only to list them (none of
+// them takes effect unless the configuration includes it). Where the
+// configuration cannot be read, nothing is done, and the toolkit's own
+// initialisation reads it with fontconfig's fallbacks and warnings as ever.
+void loadFontConfiguration();

@@ -5,18 +5,13 @@
 // case colours reads them back from the compositor's screen.
 #include <QApplication>
 
-#include "app/qt/fixed_look.h"
+#include "app/program/startup.h"
 #include "app/qt/image_panel.h"
-#include "app/qt/unscaled_pixels.h"
 #include "stimulus/core/color.h"
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    keepLookFromEnvironment();
-    keepPixelsUnscaled();
-    int toolkitArgc = 1;
-    QApplication application(toolkitArgc, argv);
-    fixLook();
+    const ProgramStartup startup(argc, argv);
     ImagePanel panel(nullptr);
     panel.setFixedSize(400, 400);
     PanelCanvas& canvas = panel.image().Canvas();
@@ -31,5 +26,5 @@ int main(int, char** argv)
         }
     }
     panel.show();
-    return application.exec();
+    return QApplication::exec();
 }

@@ -3,7 +3,7 @@
 // is only the beginning of one, goes with every other toolkit variable.
 #include <QtTest>
 
-#include "app/qt/fixed_look.h"
+#include "app/qt/qt_environment.h"
 #include "gui_test_main.h"
 
 class FixedLookTest : public QObject {
@@ -36,7 +36,7 @@ private slots:
         const QByteArray value = qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : "1";
         QVERIFY(qputenv(name.constData(), value));
 
-        keepLookFromEnvironment();
+        takeNoLookFromEnvironment();
 
         QCOMPARE(qEnvironmentVariableIsSet(name.constData()), kept);
         if (kept) {

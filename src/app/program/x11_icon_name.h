@@ -8,7 +8,7 @@
 // read and the toolkit leaves unset. While this lives, the window's
 // WM_ICON_NAME holds its icon text as well, set again whenever the text
 // changes or the window gets a new X window. Elsewhere (Wayland, which has no
-// icon name) it does nothing.
+// icon name, and Qt's offscreen platform) it does nothing.
 class LegacyIconName : public QObject {
 public:
     explicit LegacyIconName(QWidget& window);

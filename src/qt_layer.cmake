@@ -24,7 +24,7 @@ add_library(sizematch_window STATIC
   trial/qt/trial_handlers.cpp
   export/qt/button3_click.cpp
 )
-# fontconfig, which the toolkit uses too: the start-up reads its configuration.
+# fontconfig, which Qt uses too: the start-up reads its configuration.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(sizematch_window PUBLIC sizematch_core sizematch_qt_environment Qt6::Widgets PRIVATE PkgConfig::FONTCONFIG)

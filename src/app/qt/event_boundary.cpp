@@ -59,7 +59,7 @@ void showCaughtError() noexcept
     } catch (const Exception& error) {
         showErrorOrEnd(error.message());
     } catch (const std::bad_alloc&) {
-        // As the toolkit reports memory it cannot have: its out-of-resources error.
+        // Memory that cannot be had is the out-of-resources error, as for a raster.
         showErrorOrEnd(EOutOfResources(std::string(messages::kOutOfResources)).message());
     } catch (const std::exception& error) {
         showErrorOrEnd(error.what());

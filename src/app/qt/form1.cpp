@@ -32,17 +32,17 @@ QFont controlFont(const QWidget* control, int fontPixels)
     return qobject_cast<const QLineEdit*>(control) ? font : captionFont(font);
 }
 
-// A text field lays out its empty text once in the toolkit's default font
+// A text field lays out its empty text once in Qt's default font
 // before it takes the window's, which would load a face that the window never
 // shows. Made while the default is the window's font, it lays it out in the
 // face the window has loaded already. Only the default font of new fonts
 // changes meanwhile: no widget is told, none changes.
 template <typename Field> Field* newTextField(QWidget* window)
 {
-    const QFont toolkitDefault = QGuiApplication::font();
+    const QFont qtDefault = QGuiApplication::font();
     QGuiApplication::setFont(window->font());
     auto* field = new Field(window);
-    QGuiApplication::setFont(toolkitDefault);
+    QGuiApplication::setFont(qtDefault);
     return field;
 }
 

@@ -16,7 +16,7 @@
 // other button do nothing at all. Cut and paste by the keyboard and the menu
 // stay.
 //
-// Its undo history keeps one large edit, not every one: the toolkit keeps a
+// Its undo history keeps one large edit, not every one: Qt keeps a
 // record per character, about 1 MB for a paste of the longest text a field
 // takes, and would keep each for good. A paste, a cut or any other edit of
 // many characters becomes the field's one undo step, as in the edit control

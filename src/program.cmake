@@ -1,4 +1,4 @@
-# The program: its entry and start-up (app/program/) on the window library.
+# The program: its start-up and its entry (app/program/) on the window library.
 # On a Wayland compositor the start-up asks it for its outputs before Qt
 # connects: libwayland-client and the xdg-output protocol, whose
 # output names are the names Qt gives its screens.

@@ -27,7 +27,10 @@ public:
     using PhaseEnded = std::function<void(const char* phase)>;
 
     // Everything before and after the application object exists. argc and
-    // argv must outlive the start-up, as Qt keeps them.
+    // argv must outlive the start-up, as Qt keeps them. Every step runs
+    // wherever the start-up does; the Wayland output query acts only where Qt
+    // will start on a Wayland compositor, so under Qt's offscreen platform,
+    // where the widget tests and the soak run, it does nothing.
     ProgramStartup(int& argc, char** argv, CommandLine commandLine = CommandLine::ProgramNameOnly,
                    PhaseEnded phaseEnded = {});
     ~ProgramStartup();

@@ -85,7 +85,7 @@ def main(argv):
         return 2
     output, files = argv[1], argv[2:]
     # Looked up when the pages are made, not when the build is configured: a
-    # build/ that scripts/run configured before the package's tools were
+    # tree that scripts/run configured before the package's tools were
     # installed makes the package all the same.
     cmark = shutil.which("cmark-gfm")
     if cmark is None:

@@ -1,14 +1,9 @@
-# Sourced by the scripts that build into build/, which CMakePresets.json
-# names by what it is built for. A new build/ is configured with Ninja, whose
-# check of an up-to-date tree costs a few milliseconds; an existing one keeps
-# its generator.
-configure_build_dir() {  # PRESET
-  CMAKE_GENERATOR=Ninja cmake --preset "$1"
-}
-
-# Configures build/ with the preset only when it is new: an existing one is
-# used with the options it has.
+# Sourced by the scripts that build into a tree of CMakePresets.json, where
+# each configure preset has a tree of its own, build/PRESET. A new tree is
+# configured with Ninja, whose check of an up-to-date tree costs a few
+# milliseconds; an existing one is used with the generator and the options it
+# has (its build re-runs CMake by itself when a CMakeLists.txt has changed).
 configure_new_build_dir() {  # PRESET
-  [ -f build/CMakeCache.txt ] && return 0
-  configure_build_dir "$1" >/dev/null
+  [ -f "build/$1/CMakeCache.txt" ] && return 0
+  CMAKE_GENERATOR=Ninja cmake --preset "$1" >/dev/null
 }

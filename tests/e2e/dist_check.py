@@ -26,7 +26,9 @@ def check(condition, message):
 
 
 def git(source, *arguments):
-    return subprocess.run(["git", "-C", source, *arguments], check=True, capture_output=True).stdout
+    """git's output in the clone, read with the clone owner's rights as the scripts read it (scripts/clone-owner.bash)."""
+    return subprocess.run(["bash", "-c", 'source scripts/clone-owner.bash && as_clone_owner git "$@"', "git", *arguments],
+                          cwd=source, check=True, capture_output=True).stdout
 
 
 def committed_files(source):

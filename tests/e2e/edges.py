@@ -2,6 +2,7 @@
 """The program's edges, end to end: what a save asks of the disk, how the program ends, and what it leaves.
 
     edges.py PROGRAM CASE
+    edges.py --list QT_VERSION     (the cases for CMake: cases.py)
 
 CASE is one of:
   save_flushes_before_naming  under strace: every temporary file is flushed before it takes a name
@@ -20,6 +21,7 @@ import subprocess
 import sys
 import time
 
+from cases import listed_for, print_cases
 from scenarios import COMPARISON_PANEL, TITLE, check, comparison_panel, expect_panel, start, wait_for_window
 from xsession import Failure, XSession, run_case, stop_processes, wait_for
 
@@ -203,6 +205,8 @@ CASES = {f.__name__: f for f in (save_flushes_before_naming, window_destroyed, s
 
 
 def main(argv):
+    if listed_for(argv) is not None:
+        return print_cases({name: [name] for name in CASES})
     if len(argv) != 3 or argv[2] not in CASES:
         print(f"usage: {argv[0]} PROGRAM {{{','.join(CASES)}}}", file=sys.stderr)
         return 2

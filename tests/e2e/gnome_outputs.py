@@ -9,6 +9,7 @@ on standard error naming the output and its scale, and then only.
     gnome_outputs.py PROGRAM PROBE move
     gnome_outputs.py PROGRAM PROBE title_bars TRIALS
     gnome_outputs.py PROGRAM PROBE colours RAMPS
+    gnome_outputs.py --list QT_VERSION     (the cases for CMake: cases.py)
 
 PROBE is mutter_probe. scale: one monitor at SCALE (1920 x 1080 screen
 pixels, 2880 x 1620 at 3), where the panels must be exact (exact) or the
@@ -35,6 +36,7 @@ import signal
 import sys
 import time
 
+from cases import listed_for, print_cases, target_file
 from mutter_session import LEFT, RIGHT, SHIFT, SUPER, MutterSession
 from pictures import comparison_panel, test_panel
 from wayland_scale import Found, check_panels
@@ -256,7 +258,31 @@ def colours_case(session, ramps_program):
     print(f"every level of the five ramps reached the screen unchanged (ramps from ({left}, {top}))")
 
 
+def listed_cases(qt):
+    """The cases this Qt runs, {test name: arguments}. One monitor at 100, 200 and 300 %, where the
+    panels are exact, and at 125 and 150 %, where they are exact with Qt 6.5 or later (its
+    fractional scales) and the program says that they are not with Qt 6.4, which draws at whole
+    scales only (README, "The screen"); the scale mutter offers nearest 175 %, where either holds;
+    every level of five colour ramps; with Qt 6.5 or later, the window's first frames at 125 and
+    150 % with either title bar, repeated on one processor core, and the window sent between
+    monitors at 200 and 100 % and back, which Qt 6.4 does not follow on mutter, nor tells of."""
+    fractional = "exact" if qt >= (6, 5) else "notice"
+    probe = target_file("mutter_probe")
+    cases = {f"gnome_scale_{scale.replace('.', '_')}": [probe, "scale", scale, expected]
+             for scale, expected in (("1", "exact"), ("2", "exact"), ("3", "exact"), ("1.25", fractional),
+                                     ("1.5", fractional))}
+    cases["gnome_nearest_1_75"] = [probe, "nearest", "1.75"]
+    cases["gnome_colours"] = [probe, "colours", target_file("colour_ramp_probe")]
+    if qt >= (6, 5):
+        cases["gnome_title_bars"] = [probe, "title_bars", "5"]
+        cases["gnome_move"] = [probe, "move"]
+    return cases
+
+
 def main(argv):
+    qt = listed_for(argv)
+    if qt is not None:
+        return print_cases(listed_cases(qt))
     cases = {"scale": 2, "nearest": 1, "move": 0, "title_bars": 1, "colours": 1}
     if len(argv) < 4 or argv[3] not in cases or len(argv) != 4 + cases[argv[3]]:
         print(__doc__, file=sys.stderr)

@@ -7,6 +7,7 @@ program gave it in screen pixels, after each step.
     kwin_outputs.py PROGRAM scale_change
     kwin_outputs.py PROGRAM fractional
     kwin_outputs.py PROGRAM resized
+    kwin_outputs.py --list QT_VERSION     (the cases for CMake: cases.py)
 
 move: two 1920 x 1080 outputs at scales 2 and 1; the window is sent to the
 first, back to the second and to the first again, as a user sends it with the
@@ -24,6 +25,7 @@ import signal
 import sys
 import time
 
+from cases import listed_for, print_cases
 from kwin_session import KWinSession, NoReport
 from wayland_scale import check_panels
 from xsession import Failure, run_case, wait_for
@@ -138,9 +140,16 @@ def resized(session):
 
 CASES = {"move": (2, move), "scale_change": (1, scale_change), "fractional": (1, fractional),
          "resized": (2, resized)}
+# Qt 6.4 keeps drawing a shown window at its output's former scale, which the
+# program cannot change, and draws at whole scales only (README, "The screen"):
+# the scale change and the fractional scales need Qt 6.5 or later.
+NEEDS_QT = {"scale_change": (6, 5), "fractional": (6, 5)}
 
 
 def main(argv):
+    qt = listed_for(argv)
+    if qt is not None:
+        return print_cases({f"kwin_{name}": [name] for name in CASES if qt >= NEEDS_QT.get(name, (0, 0))})
     if len(argv) != 3 or argv[2] not in CASES:
         print(f"usage: {argv[0]} PROGRAM {'|'.join(CASES)}", file=sys.stderr)
         return 2

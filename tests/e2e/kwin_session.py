@@ -19,6 +19,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import time
 
 from xsession import Failure, XSession, _die_with_parent, read_log, start_session_bus, stop_processes, wait_for
 
@@ -39,6 +40,8 @@ for (const window of windows) {
 }
 """
 REPORT_SCRIPT = PROGRAM_WINDOWS + """
+if (windows.length == 0)
+    print("TAG none");
 for (const window of windows) {
     const box = window.clientGeometry || window.frameGeometry;
     print("TAG", box.x, box.y, box.width, box.height);
@@ -132,19 +135,29 @@ class KWinSession:
         self._run_script(RESIZE_SCRIPT.replace("WIDTH", str(width)).replace("HEIGHT", str(height)))
 
     def window_frame(self):
-        """The client area of the program's main window as KWin places it, in KWin's units: (x, y, width, height)."""
-        tag = f"sizematch-frame-{self.scripts + 1}"
-        self._run_script(REPORT_SCRIPT.replace("TAG", tag))
+        """The client area of the program's main window as KWin places it, in KWin's units: (x, y, width, height).
+        A window that KWin does not list at the moment (the program shows it again after a move, say) is
+        asked for again."""
+        deadline = time.monotonic() + 20.0
+        while True:
+            tag = f"sizematch-frame-{self.scripts + 1}"
+            self._run_script(REPORT_SCRIPT.replace("TAG", tag))
 
-        def reported():
-            found = re.search(tag + r" (-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+)", read_log(self.compositor_log))
-            return tuple(round(float(value)) for value in found.groups()) if found else None
+            def reported():
+                found = re.search(tag + r" (none|(-?[\d.]+) (-?[\d.]+) ([\d.]+) ([\d.]+))",
+                                  read_log(self.compositor_log))
+                return found
 
-        try:
-            return wait_for("KWin's report of the window", reported, timeout=20.0)
-        except Failure as failure:
-            raise NoReport(f"precondition not met, nothing of the program judged: KWin's script gave no report of "
-                           f"the window ({failure})") from None
+            try:
+                found = wait_for("KWin's report of the window", reported, timeout=5.0)
+            except Failure as failure:
+                raise NoReport(f"precondition not met, nothing of the program judged: KWin's script gave no "
+                               f"report of the window ({failure})") from None
+            if found.group(1) != "none":
+                return tuple(round(float(value)) for value in found.groups()[1:])
+            if time.monotonic() > deadline:
+                raise NoReport("KWin has listed no window of the program for 20 s")
+            time.sleep(0.2)
 
     def _run_script(self, text):
         self.scripts += 1

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Checks the Debian package as a lab machine would get it, then removes it.
 
-    package_check.py build/sizematch_VERSION_amd64.deb
+    package_check.py PACKAGE_DIR VERSION
 
-Reads the package's fields and files, runs lintian on it where lintian is
-installed, installs it with apt-get, checks what landed (menu entry, AppStream
-metadata, manual page, the user's guide and the record sheet, each naming
-where the others are), starts the installed /usr/bin/sizematch under Xvfb
-and checks its first pictures, and purges the package again. Installing needs
+Takes the package of VERSION that CPack wrote into PACKAGE_DIR
+(sizematch_VERSION_ARCH.deb, the one such file there). Reads the package's
+fields and files, runs lintian on it where lintian is installed, installs it
+with apt-get, checks what landed (menu entry, AppStream metadata, manual page,
+the user's guide and the record sheet, each naming where the others are),
+starts the installed /usr/bin/sizematch under Xvfb and checks its first
+pictures, and purges the package again. Installing needs
 root: an ordinary user gets the checks of the package's fields and files, and
 the rest is skipped (exit status 77, "skipped: ..."). A lock keeps two runs on
 one machine, or in one release root, from installing and removing at once.
@@ -15,6 +17,7 @@ one machine, or in one release root, from installing and removing at once.
 
 import configparser
 import fcntl
+import glob
 import gzip
 import os
 import re
@@ -211,10 +214,14 @@ def check_window(checks):
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(f"usage: {argv[0]} PACKAGE.deb", file=sys.stderr)
+    if len(argv) != 3:
+        print(f"usage: {argv[0]} PACKAGE_DIR VERSION", file=sys.stderr)
         return 2
-    deb = os.path.abspath(argv[1])
+    written = glob.glob(os.path.join(os.path.abspath(argv[1]), f"sizematch_{glob.escape(argv[2])}_*.deb"))
+    if len(written) != 1:
+        print(f"FAILED: {argv[1]} holds {len(written)} packages of version {argv[2]}, not one: {written}")
+        return 1
+    deb = written[0]
     checks = Checks()
     if os.geteuid() != 0:
         try:
@@ -223,8 +230,8 @@ def main(argv):
         except Failure as failure:
             print(f"FAILED after {checks.count} checks: {failure}")
             return 1
-        print(f"skipped: {checks.count} checks of the package passed; the rest: installing, starting and removing "
-              "it needs root (run scripts/test as root for them)")
+        print(f"skipped: {checks.count} checks of {os.path.basename(deb)} passed; the rest: installing, starting "
+              "and removing it needs root (run scripts/test as root for them)")
         return 77
     with open(LOCK, "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -252,7 +259,7 @@ def main(argv):
         except Failure as failure:
             print(f"FAILED after {checks.count} checks: {failure}")
             return 1
-    print(f"passed: {checks.count} checks of the package, installed and removed again")
+    print(f"passed: {checks.count} checks of {os.path.basename(deb)}, installed and removed again")
     return 0
 
 

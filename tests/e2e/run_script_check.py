@@ -2,10 +2,11 @@
 """scripts/run as a user starts it: from a directory of their own, where a
 relative save path must then land, not in the clone that holds the script.
 
-    run_script_check.py SOURCE_DIR
+    run_script_check.py SOURCE_DIR PROGRAM_TREE
 
-Starts SOURCE_DIR/scripts/run in a fresh directory under a private Xvfb (the
-program is up to date in SOURCE_DIR/build, so the script only checks it), saves
+Starts SOURCE_DIR/scripts/run in a fresh directory under a private Xvfb, with
+SIZEMATCH_PROGRAM_TREE naming PROGRAM_TREE, a build tree whose program is up
+to date (so the script only checks it, not building a tree of its own), saves
 the test picture to a bare file name, checks where the file landed, and closes
 the window with Alt+C, after which scripts/run must end with status 0.
 """
@@ -20,11 +21,11 @@ import scenarios
 from xsession import Failure, XSession, run_case, wait_for
 
 
-def check(source_dir, session):
+def check(source_dir, tree, session):
     name = f"run-check-{os.getpid()}.bmp"
     in_clone = [os.path.join(source_dir, name), os.path.join(source_dir, "scripts", name)]
     try:
-        session.start_program(environment={"PATH": os.environ["PATH"]})
+        session.start_program(environment={"PATH": os.environ["PATH"], "SIZEMATCH_PROGRAM_TREE": tree})
 
         def window():
             if session.program.poll() is not None:
@@ -60,14 +61,14 @@ def check(source_dir, session):
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(f"usage: {argv[0]} SOURCE_DIR", file=sys.stderr)
+    if len(argv) != 3:
+        print(f"usage: {argv[0]} SOURCE_DIR PROGRAM_TREE", file=sys.stderr)
         return 2
-    source_dir = os.path.abspath(argv[1])
+    source_dir, tree = os.path.abspath(argv[1]), os.path.abspath(argv[2])
     began = time.monotonic()
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     session = XSession(os.path.join(source_dir, "scripts", "run"))
-    return run_case("scripts/run in the user's directory", session, began, lambda: check(source_dir, session))
+    return run_case("scripts/run in the user's directory", session, began, lambda: check(source_dir, tree, session))
 
 
 if __name__ == "__main__":

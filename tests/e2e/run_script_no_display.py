@@ -3,11 +3,12 @@
 own on its standard error, and nothing of Qt's lines follows (the
 build's progress goes to its standard output, as ever).
 
-    run_script_no_display.py SOURCE_DIR
+    run_script_no_display.py SOURCE_DIR PROGRAM_TREE
 
 Two cases: no display named at all (DISPLAY and WAYLAND_DISPLAY unset), and
-DISPLAY naming an X display that no server runs. The program is up to date in
-SOURCE_DIR/build, so the script only checks it before starting it.
+DISPLAY naming an X display that no server runs. SIZEMATCH_PROGRAM_TREE names
+PROGRAM_TREE, a build tree whose program is up to date, so the script only
+checks it before starting it.
 """
 
 import os
@@ -24,11 +25,12 @@ def free_display():
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(f"usage: {argv[0]} SOURCE_DIR", file=sys.stderr)
+    if len(argv) != 3:
+        print(f"usage: {argv[0]} SOURCE_DIR PROGRAM_TREE", file=sys.stderr)
         return 2
     script = os.path.join(os.path.abspath(argv[1]), "scripts", "run")
     base = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    base["SIZEMATCH_PROGRAM_TREE"] = os.path.abspath(argv[2])
     display = free_display()
     cases = [
         ("no display named", base,

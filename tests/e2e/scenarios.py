@@ -3,11 +3,13 @@
 X input and checked on the screen's pixels.
 
     scenarios.py PROGRAM SCENARIO [PROBE]
+    scenarios.py --list QT_VERSION
 
 PROBE is a small program of the tests/e2e folder that two scenarios need:
 text_height_probe for high_dpi_screen (it prints the window font's text height
 at a given pixel size on the display it runs on) and field_menu_probe for
 field_menu (it shows a text field's menu as the program's start-up makes it).
+--list prints the scenarios for CMake (cases.py).
 
 Exit status 0: passed; 1: failed.
 """
@@ -22,6 +24,7 @@ import time
 
 import pictures
 from pictures import comparison_panel, outline_span, test_panel, test_panel_without_square
+from cases import listed_for, print_cases, target_file
 from xsession import Failure, XSession, run_case, stop_processes, wait_for
 
 CAPTION = "特殊実験　色の対比と大きさ（調整法）"
@@ -710,14 +713,17 @@ SCENARIOS = {f.__name__: f for f in (startup, up_keys, up_button_hold, up_button
                                      renamed_executable, save, save_to_closed_pipe, save_runs_no_handler, alt_c,
                                      command_line, environment, scaled_environment, high_dpi_screen, field_menu,
                                      file_size_limit)}
-# Scenarios that need a probe program.
-PROBED = {"high_dpi_screen", "field_menu"}
+# Scenarios that need a probe program, by its CMake target.
+PROBES = {"high_dpi_screen": "text_height_probe", "field_menu": "field_menu_probe"}
 # Scenarios that need a larger screen than the usual one.
 SCREENS = {"high_dpi_screen": (1920, 1200)}
 
 
 def main(argv):
-    if len(argv) not in (3, 4) or argv[2] not in SCENARIOS or (argv[2] in PROBED) != (len(argv) == 4):
+    if listed_for(argv) is not None:
+        return print_cases({name: [name, *([target_file(PROBES[name])] if name in PROBES else [])]
+                            for name in SCENARIOS})
+    if len(argv) not in (3, 4) or argv[2] not in SCENARIOS or (argv[2] in PROBES) != (len(argv) == 4):
         print(f"usage: {argv[0]} PROGRAM {{{','.join(SCENARIOS)}}} [PROBE]", file=sys.stderr)
         return 2
     began = time.monotonic()

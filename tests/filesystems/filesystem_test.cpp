@@ -11,11 +11,16 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +80,83 @@ struct Place {
     std::string directory;
     std::string inspect = directory;
     pid_t armDaemon = 0;  // a fault daemon to arm once the earlier file is in place
+    // Where set, the ext4 image under the mount: after a write the disk
+    // refused, the kernel may shut the mounted file system down and refuse
+    // every read of it, and then the file is read as the disk holds it.
+    std::string image{};
 };
+
+std::string scratchPath(const std::string& name)
+{
+    return fs::temp_directory_path().string() + "/sizematch-image-" + std::to_string(::getpid()) + "-" + name;
+}
+
+// Whether the kernel refuses every read of the place's file system, as it
+// does once it has shut a file system down after a write the disk refused.
+bool shutDown(const Place& place)
+{
+    if (place.image.empty())
+        return false;
+    const int fd = ::open(place.inspect.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EIO;
+    char entries[4096];
+    const long read = ::syscall(SYS_getdents64, fd, entries, sizeof entries);
+    ::close(fd);
+    return read < 0 && errno == EIO;
+}
+
+std::optional<std::string> readFromImage(const std::string& image, const std::string& name);
+
+// The file as a program would read it now, or, where the kernel has shut the
+// file system down, as the disk holds it; nothing where there is none.
+std::optional<std::string> readBack(const Place& place)
+{
+    if (shutDown(place))
+        return readFromImage(place.image, kName);
+    const std::string path = place.inspect + "/" + kName;
+    std::error_code error;
+    if (!fs::exists(path, error) && !error)
+        return std::nullopt;
+    try {
+        return readFile(path);
+    } catch (const std::ios_base::failure&) {
+        if (place.image.empty())
+            throw;
+        return readFromImage(place.image, kName);  // the kernel refused the read meanwhile
+    }
+}
+
+// The file at the image's root as the image holds it; nothing where it has none.
+std::optional<std::string> readFromImage(const std::string& image, const std::string& name)
+{
+    // Beside the test, not beside the image: the image's own file system may refuse writes.
+    const std::string dumped = scratchPath("dumped");
+    std::error_code ignored;
+    fs::remove(dumped, ignored);
+    if (run("debugfs -R 'dump -p /" + name + " " + dumped + "' " + image) != 0 || !fs::exists(dumped))
+        return std::nullopt;
+    return readFile(dumped);
+}
+
+// The names at the image's root as the image holds them ("ls -p" gives
+// /inode/mode/owner/group/name/size/ a line).
+std::set<std::string> namesInImage(const std::string& image)
+{
+    const std::string listed = scratchPath("listed");
+    run("debugfs -R 'ls -p /' " + image + " > " + listed);
+    std::set<std::string> names;
+    std::istringstream lines(readFile(listed));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, '/');)
+            fields.push_back(field);
+        if (fields.size() >= 6 && fields[5] != "." && fields[5] != ".." && fields[5] != "lost+found")
+            names.insert(fields[5]);
+    }
+    return names;
+}
 
 using SetUp = std::function<std::optional<Place>(Scene&, const std::string& earlier)>;
 
@@ -248,7 +329,7 @@ const SetUp kExt4OnAFailingDisk = [](Scene& scene, const std::string& earlier) -
     if (!scene.mountBy("mount -t ext4 " + device + " " + scene.at("disk"), scene.at("disk"), 0xEF53))
         return std::nullopt;
     putEarlier(scene.at("disk"), earlier);
-    return Place{scene.at("disk"), scene.at("disk"), backing->armDaemon};
+    return Place{scene.at("disk"), scene.at("disk"), backing->armDaemon, image};
 };
 
 // ---- the table -----------------------------------------------------------------
@@ -315,14 +396,15 @@ protected:
             } else {
                 if (place->armDaemon != 0)
                     ::kill(place->armDaemon, SIGUSR1);
-                const auto before = namesIn(place->inspect);
+                const auto names = [&place] {
+                    return shutDown(*place) ? namesInImage(place->image) : namesIn(place->inspect);
+                };
+                const auto before = names();
                 const std::string path = place->directory + "/" + kName;
                 Result got;
                 got.outcome = plain ? plainOverwrite(path, kNewPicture) : writeWholeFile(path, bytesOf(kNewPicture));
-                const std::string inspected = place->inspect + "/" + kName;
-                if (fs::exists(inspected))
-                    got.content = readFile(inspected);
-                for (const std::string& name : namesIn(place->inspect))
+                got.content = readBack(*place);
+                for (const std::string& name : names())
                     if (name != kName && before.count(name) == 0)
                         got.newNames.insert(name);
                 if (!plain && c.alsoCheck)

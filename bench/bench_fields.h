@@ -9,7 +9,7 @@ class BenchFields : public StimulusFields {
 public:
     explicit BenchFields(std::int32_t size) : m_size(size) {}
 
-    std::int32_t integerIn(NumericField field) override { return ReadIntegerText(defaultText(field)); }
+    std::int32_t integerIn(NumericField field) override { return readIntegerText(defaultText(field)); }
     std::int32_t sizeValue() override { return m_size; }
 
 private:

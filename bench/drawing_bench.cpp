@@ -15,9 +15,9 @@ void BM_ComparisonRedraw255(benchmark::State& state)
 {
     TImage panel;
     BenchFields fields(255);
-    DrawComparisonStimulus(panel, fields);
+    drawComparisonStimulus(panel, fields);
     for (auto _ : state) {
-        DrawComparisonStimulus(panel, fields);
+        drawComparisonStimulus(panel, fields);
         benchmark::DoNotOptimize(panel.raster()->displayPixels());
         benchmark::ClobberMemory();
     }
@@ -41,7 +41,7 @@ BENCHMARK(BM_TestDrawingFirstTrial);
 void rectangle(benchmark::State& state, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     TImage panel;
-    TCanvas& canvas = panel.Canvas();
+    PanelCanvas& canvas = panel.Canvas();
     canvas.Brush.Color = RgbToColor(0, 0, 255);
     for (auto _ : state) {
         canvas.Rectangle(x1, y1, x2, y2);

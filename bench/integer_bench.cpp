@@ -7,15 +7,15 @@
 
 namespace {
 
-void BM_ReadIntegerText(benchmark::State& state, const std::string& text)
+void BM_readIntegerText(benchmark::State& state, const std::string& text)
 {
     for (auto _ : state) {
         std::string_view view = text;
         benchmark::DoNotOptimize(view);
-        benchmark::DoNotOptimize(ReadIntegerText(view));
+        benchmark::DoNotOptimize(readIntegerText(view));
     }
 }
-BENCHMARK_CAPTURE(BM_ReadIntegerText, decimal_max, std::string(" 2147483647"));
-BENCHMARK_CAPTURE(BM_ReadIntegerText, hex_minus_one, std::string("$FFFFFFFF"));
+BENCHMARK_CAPTURE(BM_readIntegerText, decimal_max, std::string(" 2147483647"));
+BENCHMARK_CAPTURE(BM_readIntegerText, hex_minus_one, std::string("$FFFFFFFF"));
 
 }  // namespace

@@ -100,18 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("leading spaces change the value", text);
         if (parseInteger(text + " "))
             fail("accepted a trailing space", text);
-        if (ReadIntegerText(text) != *read)
-            fail("ReadIntegerText differs from parseInteger", text);
+        if (readIntegerText(text) != *read)
+            fail("readIntegerText differs from parseInteger", text);
         return 0;
     }
 
     if (read)
         fail("accepted a text that the reference refuses", text);
     try {
-        ReadIntegerText(text);
-        fail("ReadIntegerText did not throw", text);
+        readIntegerText(text);
+        fail("readIntegerText did not throw", text);
     } catch (const EConvertError& error) {
-        if (error.Message() != "'" + text + "' は整数ではありません")
+        if (error.message() != "'" + text + "' は整数ではありません")
             fail("wrong message", text);
     }
     return 0;

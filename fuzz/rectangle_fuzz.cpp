@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto width = input.ConsumeIntegralInRange<std::int32_t>(1, 9);
     const auto height = input.ConsumeIntegralInRange<std::int32_t>(1, 7);
     TImage image(width, height);
-    TCanvas& canvas = image.Canvas();
+    PanelCanvas& canvas = image.Canvas();
     int repaints = 0;
     image.setRepaintRequest([&repaints] { ++repaints; });
 
     std::vector<Rgb> expected(static_cast<std::size_t>(width * height), Rgb{255, 255, 255});
     for (int step = 0; step < 8 && input.remaining_bytes() > 0; ++step) {
         if (input.ConsumeIntegralInRange(0, 7) == 0) {
-            image.ConvertTo24Bits();
+            image.convertTo24Bits();
             continue;
         }
         Drawing d{};

@@ -1,4 +1,4 @@
-# The program: its entry and start-up (app/program/) on the window library.
+# The program: its start-up and its entry (app/program/) on the window library.
 # On a Wayland compositor the start-up asks it for its outputs before Qt
 # connects: libwayland-client and the xdg-output protocol, whose
 # output names are the names Qt gives its screens.
@@ -31,17 +31,18 @@ endif()
 # The output query, a library of its own that the program and its test's probe link.
 add_library(sizematch_wayland_outputs STATIC app/program/wayland_outputs.cpp)
 target_link_libraries(sizematch_wayland_outputs PUBLIC sizematch_app_core sizematch_wayland_protocols)
-# The session bus setting, which the bench's floor programs share with the
-# program, so that both start alike.
-add_library(sizematch_session_bus STATIC app/program/session_bus.cpp)
-target_include_directories(sizematch_session_bus PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 
-add_executable(sizematch app/program/main.cpp app/program/scale_keeper.cpp app/program/toolkit_name.cpp
+# The start-up, a library that the program and every other main that shows
+# the window link (the widget tests, the soak, the probes).
+add_library(sizematch_startup STATIC app/program/startup.cpp app/program/scale_keeper.cpp
   app/program/wayland_scale.cpp app/program/remembered_outputs.cpp app/program/window_destroyed.cpp
   app/program/x11_icon_name.cpp)
-# libxcb: the window's older icon name, which the toolkit leaves unset under X11.
+# libxcb: the window's older icon name, which Qt leaves unset under X11.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(sizematch PRIVATE sizematch_window sizematch_session_bus sizematch_wayland_outputs
-  Qt6::GuiPrivate PkgConfig::XCB)
+target_link_libraries(sizematch_startup PUBLIC sizematch_window
+  PRIVATE sizematch_wayland_outputs Qt6::GuiPrivate PkgConfig::XCB)
+
+add_executable(sizematch app/program/main.cpp)
+target_link_libraries(sizematch PRIVATE sizematch_startup)
 set_target_properties(sizematch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 include(install.cmake)

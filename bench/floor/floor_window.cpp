@@ -1,9 +1,15 @@
 // The floor for the window's speed: the least a Qt Widgets program does to
 // show the comparison picture at the comparison panel's place and to step
 // its square on Up and Down. It has no fields, fonts or layout; the window
-// bench measures the experiment window against it. Like the program, it
-// starts no session bus where none runs: that would cost every start the
-// time the program does not spend, and leave a bus daemon behind.
+// bench measures the experiment window against it. Qt starts in the
+// environment the program's start-up gives it (prepareQtEnvironment): no
+// desktop theme and none of the Qt variables the program removes, unscaled
+// pixels, and no session bus started where none runs. Otherwise a theme or
+// scale asked for by the desktop, or a bus daemon started for the floor alone,
+// would cost the floor what the program does not spend, and flatter every
+// ratio. None of the program's own start-up work is done here: not the
+// Wayland output query (nor is its library loaded), fontconfig's
+// configuration, the style, Qt's Japanese texts or the window font.
 //
 // With --size-field it also shows the size in a focused QLineEdit at the
 // size field's place, as the experiment window must: the bench's second
@@ -17,7 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/program/session_bus.h"
+#include "app/qt/qt_environment.h"
 #include "comparison_outline.h"
 
 namespace {
@@ -114,7 +120,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    startNoSessionBus();
+    prepareQtEnvironment();
     QApplication application(argc, argv);
     FloorWindow window(QCoreApplication::arguments().contains(QStringLiteral("--size-field")));
     window.show();

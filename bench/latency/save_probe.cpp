@@ -5,8 +5,6 @@
 // Usage: save_probe DIR   (QT_QPA_PLATFORM=offscreen)
 // Prints "save <median program us> <median floor us> <turns>", or
 // "save unavailable" when this build's Button3Click writes no picture.
-#include <QApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,10 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/program/session_bus.h"
+#include "app/program/startup.h"
 #include "app/qt/form1.h"
-#include "app/qt/unscaled_pixels.h"
-#include "app/qt/window_font.h"
 #include "shared/core/errors.h"
 
 namespace {
@@ -73,10 +69,7 @@ int main(int argc, char** argv)
     const std::string floorPath = (directory / "floor.bmp").string();
     std::filesystem::remove(programPath);
 
-    keepPixelsUnscaled();
-    startNoSessionBus();
-    QApplication application(argc, argv);
-    installWindowFontSubstitute();
+    const ProgramStartup startup(argc, argv);
     TForm1 form;
     form.Edit3->setText(QString::fromStdString(programPath));
     const std::vector<char> bytes(kBmpBytes, '\x5a');

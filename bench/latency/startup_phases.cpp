@@ -1,42 +1,33 @@
 // A timing breakdown of the window's start-up, phase by phase, for finding
 // where the start-up time goes (the window bench only sees the total). It
-// starts the window as main() does and stops once the first picture is
-// painted and the event queue is empty.
+// starts the window with the program's own start-up, which names its phases
+// as they end, and stops once the first picture is painted and the event
+// queue is empty.
 //
 // Usage: startup_phases   (under an X server, or QT_QPA_PLATFORM=offscreen)
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFontMetrics>
 
 #include <cstdio>
 
-#include "app/program/session_bus.h"
-#include "app/qt/application_title.h"
-#include "app/qt/fixed_look.h"
-#include "app/qt/font_configuration.h"
+#include "app/program/startup.h"
 #include "app/qt/form1.h"
-#include "app/qt/toolkit_texts.h"
-#include "app/qt/unscaled_pixels.h"
 #include "app/qt/window_font.h"
 
 namespace {
 
-// Notes the time at which the comparison panel has painted for the first time.
+// Ends the event loop once the comparison panel has painted for the first
+// time; the loop returns when that pass of it is done.
 class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(const QElapsedTimer& clock) : m_clock(clock) {}
-    qint64 paintedAt = -1;
-
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && paintedAt < 0)
-            paintedAt = m_clock.nsecsElapsed();
+        if (event->type() == QEvent::Paint)
+            QCoreApplication::exit(0);
         return false;
     }
-
-private:
-    const QElapsedTimer& m_clock;
 };
 
 }  // namespace
@@ -53,20 +44,7 @@ int main(int argc, char** argv)
         last = now;
     };
 
-    keepLookFromEnvironment();
-    keepPixelsUnscaled();
-    startNoSessionBus();
-    phase("start-up settings");
-    loadFontConfiguration();
-    phase("fontconfig's configuration");
-    QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    phase("QApplication");
-    fixLook();
-    installJapaneseToolkitTexts();
-    installWindowFontSubstitute();
-    ApplicationTitle();
-    phase("look, toolkit texts, font substitute, title");
+    ProgramStartup startup(argc, argv, ProgramStartup::CommandLine::ProgramNameOnly, phase);
     QFont probe = windowFont(19);
     QFontMetrics(probe).height();
     phase("first font resolution (fontconfig)");
@@ -80,13 +58,11 @@ int main(int argc, char** argv)
                 static_cast<double>(trial.nsecsElapsed()) / 1e6);
     last = clock.nsecsElapsed();
 
-    PaintWatch watch(clock);
+    PaintWatch watch;
     form.Image2->installEventFilter(&watch);
-    form.show();
-    form.activateWindow();
-    phase("show and activate");
-    while (watch.paintedAt < 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Shows the window as the program does ("show and activate") and runs
+    // the event loop until the panel has painted.
+    startup.run(form);
     phase("until the comparison panel paints");
     QCoreApplication::processEvents();
     phase("rest of the first frame");

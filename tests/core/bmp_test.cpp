@@ -48,7 +48,7 @@ TEST(Bmp, TestPanelFileHoldsThePictureBottomRowFirst)
     FakeFields fields;
     DrawTestStimulus(panel, fields);
     // Mark two corners so that the file's first and last pixels tell apart.
-    TCanvas& canvas = panel.Canvas();
+    PanelCanvas& canvas = panel.Canvas();
     canvas.Pen.Style = psSolid;
     canvas.Pen.Color = RgbToColor(1, 2, 3);
     canvas.Rectangle(0, 399, 1, 400);
@@ -75,14 +75,14 @@ TEST(Bmp, TestPanelFileHoldsThePictureBottomRowFirst)
 TEST(Bmp, DisplayFormatEncodesAsItsConversionWould)
 {
     TImage panel;
-    TCanvas& canvas = panel.Canvas();
+    PanelCanvas& canvas = panel.Canvas();
     canvas.Pen.Color = RgbToColor(10, 20, 30);
     canvas.Brush.Color = RgbToColor(200, 100, 50);
     canvas.Rectangle(3, 7, 390, 250);
 
     const std::vector<std::uint8_t> fromDisplay = encodeBmp(*panel.raster());
     EXPECT_EQ(panel.raster()->format(), PixelFormat::Screen);  // the raster itself is left as it was
-    panel.ConvertTo24Bits();
+    panel.convertTo24Bits();
 
     EXPECT_EQ(fromDisplay, encodeBmp(*panel.raster()));
 }
@@ -93,9 +93,9 @@ class OddSizedBmp : public testing::TestWithParam<PixelFormat> {};
 TEST_P(OddSizedBmp, PadsRowsAndSizesTheHeaders)
 {
     TImage panel(5, 3);
-    TCanvas& canvas = panel.Canvas();
+    PanelCanvas& canvas = panel.Canvas();
     if (GetParam() == PixelFormat::Bits24)
-        panel.ConvertTo24Bits();
+        panel.convertTo24Bits();
     canvas.Brush.Color = RgbToColor(77, 88, 99);
     canvas.Rectangle(-50, -50, 100, 100);  // reaches past the right edge: must not touch the padding
     auto colourOf = [](std::int32_t x, std::int32_t y) {

@@ -1,4 +1,4 @@
-// DrawComparisonStimulus: surround and outlined square for each size, the
+// drawComparisonStimulus: surround and outlined square for each size, the
 // order of reads, and a bad surround level.
 #include <optional>
 #include <string>
@@ -26,20 +26,20 @@ ExpectedPicture outlinedSquare(std::optional<PixelBox> square, Rgb surround)
     };
 }
 
-TEST(DrawComparisonStimulus, DefaultFieldsGiveAnOutlineOnWhite)
+TEST(ComparisonStimulus, DefaultFieldsGiveAnOutlineOnWhite)
 {
     TImage panel;
     int repaints = 0;
     panel.setRepaintRequest([&] { ++repaints; });
     FakeFields fields;
 
-    DrawComparisonStimulus(panel, fields);
+    drawComparisonStimulus(panel, fields);
 
     EXPECT_TRUE(rasterMatches(*panel.raster(), outlinedSquare(PixelBox{185, 185, 214, 214}, kWhite)));
     EXPECT_EQ(panel.raster()->format(), PixelFormat::Screen);  // never converted
     EXPECT_EQ(fields.reads, kReadOrder);
     EXPECT_GT(repaints, 0);
-    TCanvas& canvas = panel.Canvas();
+    PanelCanvas& canvas = panel.Canvas();
     EXPECT_EQ(canvas.Pen.Style, psSolid);
     EXPECT_EQ(canvas.Pen.Color, clBlack);
     EXPECT_EQ(canvas.Brush.Color, clWhite);
@@ -64,7 +64,7 @@ TEST_P(ComparisonSize, DrawsTheSolidPenSquare)
     fields.texts[NumericField::Edit6] = "128";
     fields.size = GetParam().size;
 
-    DrawComparisonStimulus(panel, fields);
+    drawComparisonStimulus(panel, fields);
 
     EXPECT_TRUE(rasterMatches(*panel.raster(), outlinedSquare(GetParam().square, Rgb{128, 128, 128})));
 }
@@ -96,7 +96,7 @@ TEST_P(ComparisonSurround, GreyLevelIsNotClamped)
     FakeFields fields;
     fields.texts[NumericField::Edit6] = GetParam().level;
 
-    DrawComparisonStimulus(panel, fields);
+    drawComparisonStimulus(panel, fields);
 
     EXPECT_TRUE(rasterMatches(*panel.raster(), outlinedSquare(PixelBox{185, 185, 214, 214}, GetParam().drawn)));
 }
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ComparisonSurround,
                                          SurroundCase{"MinusOne", "-1", {0, 0, 0}}),  // system index 255
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST(DrawComparisonStimulus, BadSurroundAtTheFirstCallLeavesNoRaster)
+TEST(ComparisonStimulus, BadSurroundAtTheFirstCallLeavesNoRaster)
 {
     TImage panel;
     int repaints = 0;
@@ -120,7 +120,7 @@ TEST(DrawComparisonStimulus, BadSurroundAtTheFirstCallLeavesNoRaster)
     EXPECT_THROW(
         {
             try {
-                DrawComparisonStimulus(panel, fields);
+                drawComparisonStimulus(panel, fields);
             } catch (const EConvertError& e) {
                 EXPECT_STREQ(e.what(), "' ' は整数ではありません");
                 throw;
@@ -133,13 +133,13 @@ TEST(DrawComparisonStimulus, BadSurroundAtTheFirstCallLeavesNoRaster)
     EXPECT_EQ(repaints, 0);
 }
 
-TEST(DrawComparisonStimulus, BadSurroundLaterKeepsThePreviousPicture)
+TEST(ComparisonStimulus, BadSurroundLaterKeepsThePreviousPicture)
 {
     TImage panel;
     FakeFields first;
     first.texts[NumericField::Edit6] = "128";
     first.size = 120;
-    DrawComparisonStimulus(panel, first);
+    drawComparisonStimulus(panel, first);
     const auto before = snapshotOf(*panel.raster());
     int repaints = 0;
     panel.setRepaintRequest([&] { ++repaints; });
@@ -147,23 +147,23 @@ TEST(DrawComparisonStimulus, BadSurroundLaterKeepsThePreviousPicture)
     FakeFields fields;
     fields.texts[NumericField::Edit6] = "12a";
     fields.size = 31;
-    EXPECT_THROW(DrawComparisonStimulus(panel, fields), EConvertError);
+    EXPECT_THROW(drawComparisonStimulus(panel, fields), EConvertError);
 
     EXPECT_TRUE(rasterMatches(*panel.raster(), before));
     EXPECT_EQ(fields.reads, std::vector<std::string>{"Edit6"});
     EXPECT_EQ(repaints, 0);
 }
 
-TEST(DrawComparisonStimulus, EachCallRepaintsTheWholePanel)
+TEST(ComparisonStimulus, EachCallRepaintsTheWholePanel)
 {
     TImage panel;
     FakeFields fields;
     fields.size = 255;
-    DrawComparisonStimulus(panel, fields);
+    drawComparisonStimulus(panel, fields);
     fields.texts[NumericField::Edit6] = "128";
     fields.size = 2;
 
-    DrawComparisonStimulus(panel, fields);
+    drawComparisonStimulus(panel, fields);
 
     EXPECT_TRUE(rasterMatches(*panel.raster(), outlinedSquare(PixelBox{199, 199, 200, 200}, Rgb{128, 128, 128})));
 }

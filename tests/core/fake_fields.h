@@ -27,7 +27,7 @@ public:
     std::int32_t integerIn(NumericField field) override
     {
         reads.emplace_back(fieldName(field));
-        return ReadIntegerText(texts.at(field));
+        return readIntegerText(texts.at(field));
     }
 
     std::int32_t sizeValue() override

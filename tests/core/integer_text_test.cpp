@@ -30,9 +30,9 @@ TEST_P(IntegerSyntax, AcceptsOrRejects)
     const TextCase& c = GetParam();
     EXPECT_EQ(parseInteger(c.text), c.value) << "text \"" << c.text << "\"";
     if (c.value)
-        EXPECT_EQ(ReadIntegerText(c.text), *c.value);
+        EXPECT_EQ(readIntegerText(c.text), *c.value);
     else
-        EXPECT_THROW(ReadIntegerText(c.text), EConvertError);
+        EXPECT_THROW(readIntegerText(c.text), EConvertError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Decimal, IntegerSyntax,
@@ -88,10 +88,10 @@ class InvalidIntegerMessage : public testing::TestWithParam<MessageCase> {};
 TEST_P(InvalidIntegerMessage, QuotesTheTextAsTyped)
 {
     try {
-        ReadIntegerText(GetParam().text);
+        readIntegerText(GetParam().text);
         FAIL() << "\"" << GetParam().text << "\" was accepted";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), GetParam().message);
+        EXPECT_EQ(e.message(), GetParam().message);
     }
 }
 

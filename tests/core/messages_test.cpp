@@ -47,7 +47,7 @@ class ApplicationTitle : public testing::TestWithParam<TextCase> {};
 
 TEST_P(ApplicationTitle, FromTheExecutablePath)
 {
-    EXPECT_EQ(applicationTitle(GetParam().input), GetParam().expected) << "path " << GetParam().input;
+    EXPECT_EQ(applicationTitleOf(GetParam().input), GetParam().expected) << "path " << GetParam().input;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ApplicationTitle,

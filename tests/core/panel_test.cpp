@@ -21,7 +21,7 @@ protected:
 };
 
 // A picture with no symmetry, in colours whose channels all differ.
-void drawAsymmetricPicture(TCanvas& canvas)
+void drawAsymmetricPicture(PanelCanvas& canvas)
 {
     canvas.Pen.Color = RgbToColor(1, 2, 3);
     canvas.Brush.Color = RgbToColor(250, 128, 7);
@@ -38,7 +38,7 @@ TEST_F(PanelTest, FirstCanvasAccessCreatesAWhiteRasterWithInitialPenAndBrush)
 {
     EXPECT_EQ(image.raster(), nullptr);
 
-    TCanvas& canvas = image.Canvas();
+    PanelCanvas& canvas = image.Canvas();
 
     ASSERT_NE(image.raster(), nullptr);
     EXPECT_EQ(image.raster()->width(), 400);
@@ -53,13 +53,13 @@ TEST_F(PanelTest, FirstCanvasAccessCreatesAWhiteRasterWithInitialPenAndBrush)
 
 TEST_F(PanelTest, LaterAccessesFindTheSameRasterAndDrawingState)
 {
-    TCanvas& first = image.Canvas();
+    PanelCanvas& first = image.Canvas();
     const Raster* raster = image.raster();
     first.Pen.Color = RgbToColor(1, 2, 3);
     first.Pen.Style = psClear;
     first.Brush.Color = RgbToColor(4, 5, 6);
 
-    TCanvas& second = image.Canvas();
+    PanelCanvas& second = image.Canvas();
 
     EXPECT_EQ(&second, &first);
     EXPECT_EQ(image.raster(), raster);
@@ -78,7 +78,7 @@ TEST(Panel, RasterTakesThePanelSize)
 
 TEST_F(PanelTest, SettingPenAndBrushDrawsNothing)
 {
-    TCanvas& canvas = image.Canvas();
+    PanelCanvas& canvas = image.Canvas();
     canvas.Pen.Color = RgbToColor(255, 0, 0);
     canvas.Pen.Style = psClear;
     canvas.Brush.Color = RgbToColor(0, 0, 255);
@@ -89,7 +89,7 @@ TEST_F(PanelTest, SettingPenAndBrushDrawsNothing)
 
 TEST_F(PanelTest, EveryRectangleRequestsARepaint)
 {
-    TCanvas& canvas = image.Canvas();
+    PanelCanvas& canvas = image.Canvas();
     canvas.Rectangle(10, 10, 20, 20);
     EXPECT_EQ(repaints, 1);
     canvas.Rectangle(200, 200, 200, 200);  // covers no pixel
@@ -105,7 +105,7 @@ TEST_F(PanelTest, ConversionKeepsEveryPixelAndRequestsARepaint)
     const auto before = snapshotOf(*image.raster());
     repaints = 0;
 
-    image.ConvertTo24Bits();
+    image.convertTo24Bits();
 
     EXPECT_EQ(image.raster()->format(), PixelFormat::Bits24);
     EXPECT_EQ(image.raster()->bits24().size(), 480000u);
@@ -119,7 +119,7 @@ TEST(Panel, ConversionKeepsEveryPixelOfAnyWidth)
 {
     for (const std::int32_t width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 23, 401}) {
         TImage image(width, 3);
-        TCanvas& canvas = image.Canvas();
+        PanelCanvas& canvas = image.Canvas();
         for (std::int32_t y = 0; y < 3; ++y)
             for (std::int32_t x = 0; x < width; ++x) {
                 canvas.Pen.Color = RgbToColor(x % 256, (7 * x + 50 * y) % 256, (x / 256) * 100 + y);
@@ -127,7 +127,7 @@ TEST(Panel, ConversionKeepsEveryPixelOfAnyWidth)
             }
         const auto before = snapshotOf(*image.raster());
 
-        image.ConvertTo24Bits();
+        image.convertTo24Bits();
 
         EXPECT_TRUE(rasterMatches(*image.raster(), before)) << "width " << width;
         EXPECT_TRUE(displayShowsRaster(*image.raster())) << "width " << width;
@@ -139,13 +139,13 @@ TEST(Panel, ConversionKeepsEveryPixelOfAnyWidth)
 TEST_F(PanelTest, SecondConversionDoesNothing)
 {
     drawAsymmetricPicture(image.Canvas());
-    image.ConvertTo24Bits();
+    image.convertTo24Bits();
     const Raster* raster = image.raster();
     const std::vector<std::uint8_t> bits = raster->bits24();
     const std::uint8_t* storage = raster->bits24().data();
     repaints = 0;
 
-    image.ConvertTo24Bits();
+    image.convertTo24Bits();
 
     EXPECT_EQ(image.raster(), raster);
     EXPECT_EQ(image.raster()->bits24().data(), storage);  // no copy was made
@@ -155,12 +155,12 @@ TEST_F(PanelTest, SecondConversionDoesNothing)
 
 TEST_F(PanelTest, PenAndBrushSurviveTheConversion)
 {
-    TCanvas& canvas = image.Canvas();
+    PanelCanvas& canvas = image.Canvas();
     canvas.Pen.Color = RgbToColor(1, 2, 3);
     canvas.Pen.Style = psClear;
     canvas.Brush.Color = RgbToColor(0, 0, 255);
 
-    image.ConvertTo24Bits();
+    image.convertTo24Bits();
 
     EXPECT_EQ(&image.Canvas(), &canvas);
     EXPECT_EQ(canvas.Pen.Color, RgbToColor(1, 2, 3));
@@ -175,7 +175,7 @@ TEST_F(PanelTest, PenAndBrushSurviveTheConversion)
 
 TEST_F(PanelTest, PenStylePersistsAcrossRectangles)
 {
-    TCanvas& canvas = image.Canvas();
+    PanelCanvas& canvas = image.Canvas();
     canvas.Pen.Style = psClear;
     canvas.Brush.Color = RgbToColor(0, 0, 255);
     canvas.Rectangle(0, 0, 10, 10);

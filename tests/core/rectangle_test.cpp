@@ -21,9 +21,9 @@ constexpr Rgb kBrush{200, 150, 100};
 
 void prepare(TImage& image, PixelFormat format, TPenStyle style)
 {
-    TCanvas& canvas = image.Canvas();
+    PanelCanvas& canvas = image.Canvas();
     if (format == PixelFormat::Bits24)
-        image.ConvertTo24Bits();
+        image.convertTo24Bits();
     canvas.Pen.Color = RgbToColor(kPen.red, kPen.green, kPen.blue);
     canvas.Brush.Color = RgbToColor(kBrush.red, kBrush.green, kBrush.blue);
     canvas.Pen.Style = style;
@@ -152,7 +152,7 @@ TEST(RectangleReference, AgreesOnASmallPanelForTrickyCoordinates)
 TEST(RectangleRule, KeepsPixelsOutsideTheFigure)
 {
     TImage image;
-    TCanvas& canvas = image.Canvas();
+    PanelCanvas& canvas = image.Canvas();
     canvas.Brush.Color = RgbToColor(0, 0, 255);
     canvas.Rectangle(0, 0, 400, 400);
     canvas.Brush.Color = RgbToColor(255, 0, 0);

@@ -40,14 +40,14 @@ namespace {
 std::unique_ptr<TImage> paintPicture(TColor background, TColor square)
 {
     auto image = std::make_unique<TImage>();
-    TCanvas& canvas = image->Canvas();
+    PanelCanvas& canvas = image->Canvas();
     canvas.Pen.Color = clBlack;
     canvas.Brush.Color = background;
     canvas.Rectangle(0, 0, 400, 400);
     canvas.Pen.Style = psClear;
     canvas.Brush.Color = square;
     canvas.Rectangle(170, 170, 230, 230);
-    image->ConvertTo24Bits();
+    image->convertTo24Bits();
     return image;
 }
 
@@ -204,7 +204,7 @@ TEST_F(SaveFileTest, ARasterStillInTheDisplayFormatIsSavedAsItsConversion)
     image.Canvas().Rectangle(10, 10, 300, 200);
     ASSERT_EQ(image.raster()->format(), PixelFormat::Screen);
     save(image, at("display.bmp"));
-    image.ConvertTo24Bits();
+    image.convertTo24Bits();
     EXPECT_EQ(difference(readFile(at("display.bmp")), bytesOf(encodeBmp(*image.raster()))), "");
 }
 
@@ -307,10 +307,10 @@ TEST_P(SaveFileMessageTest, QuotesThePathAsTypedAndChangesNothing)
         ADD_FAILURE() << "saved without an error";
     } catch (const EFCreateError& error) {
         EXPECT_FALSE(c.writeError) << "EFCreateError " << error.what();
-        EXPECT_EQ(error.Message(), cannotCreate(c.typed));
+        EXPECT_EQ(error.message(), cannotCreate(c.typed));
     } catch (const EWriteError& error) {
         EXPECT_TRUE(c.writeError) << "EWriteError";
-        EXPECT_EQ(error.Message(), "ストリームへの書き込みエラー");
+        EXPECT_EQ(error.message(), "ストリームへの書き込みエラー");
     }
     EXPECT_EQ(snapshot(dir()), before);
 }
@@ -334,7 +334,7 @@ TEST_F(SaveFileTest, AnEmptyPathLeavesTwoSpacesInTheMessage)
         save(*m_redOnBlue, "");
         ADD_FAILURE() << "saved without an error";
     } catch (const EFCreateError& error) {
-        EXPECT_EQ(error.Message(), "ファイル  を作成できません");
+        EXPECT_EQ(error.message(), "ファイル  を作成できません");
     }
 }
 

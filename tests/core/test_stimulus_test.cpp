@@ -51,7 +51,7 @@ TEST(DrawTestStimulus, DefaultFieldsGiveARedSquareOnBlueWithABlackFrame)
     EXPECT_TRUE(rasterMatches(*panel.raster(), kDefaultPicture));
     EXPECT_EQ(panel.raster()->format(), PixelFormat::Bits24);
     EXPECT_EQ(fields.reads, namesOfFirst(kReadOrder.size()));
-    TCanvas& canvas = panel.Canvas();
+    PanelCanvas& canvas = panel.Canvas();
     EXPECT_EQ(canvas.Pen.Style, psClear);
     EXPECT_EQ(canvas.Pen.Color, clBlack);
     EXPECT_EQ(canvas.Brush.Color, RgbToColor(255, 0, 0));

@@ -5,21 +5,16 @@
 // case colours reads them back from the compositor's screen.
 #include <QApplication>
 
-#include "app/qt/fixed_look.h"
+#include "app/program/startup.h"
 #include "app/qt/image_panel.h"
-#include "app/qt/unscaled_pixels.h"
 #include "stimulus/core/color.h"
 
-int main(int, char** argv)
+int main(int argc, char** argv)
 {
-    keepLookFromEnvironment();
-    keepPixelsUnscaled();
-    int toolkitArgc = 1;
-    QApplication application(toolkitArgc, argv);
-    fixLook();
+    const ProgramStartup startup(argc, argv);
     ImagePanel panel(nullptr);
     panel.setFixedSize(400, 400);
-    TCanvas& canvas = panel.image().Canvas();
+    PanelCanvas& canvas = panel.image().Canvas();
     for (std::int32_t v = 0; v < 256; ++v) {
         const TColor ramps[] = {RgbToColor(v, 0, 0), RgbToColor(0, v, 0), RgbToColor(0, 0, v), RgbToColor(v, v, v),
                                 RgbToColor(v, 255 - v, v)};
@@ -31,5 +26,5 @@ int main(int, char** argv)
         }
     }
     panel.show();
-    return application.exec();
+    return QApplication::exec();
 }

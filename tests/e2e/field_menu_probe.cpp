@@ -7,11 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/qt/fixed_look.h"
+#include "app/program/startup.h"
 #include "app/qt/text_field.h"
-#include "app/qt/toolkit_texts.h"
-#include "app/qt/unscaled_pixels.h"
-#include "app/qt/window_font.h"
 
 int main(int argc, char** argv)
 {
@@ -20,17 +17,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const QPoint at(std::atoi(argv[1]), std::atoi(argv[2]));
-    keepLookFromEnvironment();
-    keepPixelsUnscaled();
-    int toolkitArgc = 1;
-    QApplication application(toolkitArgc, argv);
-    fixLook();
-    installJapaneseToolkitTexts();
-    installWindowFontSubstitute();
+    const ProgramStartup startup(argc, argv);
     TEdit field(nullptr);
     field.setText(QStringLiteral("30"));
     field.setCursorPosition(0);
     QMenu* menu = field.createStandardContextMenu();
     menu->popup(at);
-    return application.exec();
+    return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """scripts/run where no display can be opened: it says so in one line of its
-own on its standard error, and nothing of the toolkit's lines follows (the
+own on its standard error, and nothing of Qt's lines follows (the
 build's progress goes to its standard output, as ever).
 
     run_script_no_display.py SOURCE_DIR PROGRAM_TREE

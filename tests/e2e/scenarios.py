@@ -189,7 +189,7 @@ def error_box(session):
 
 def hidden_executable(session):
     """The executable named ".hidden": the title, cut before the first ".", is empty, and so are the error
-    box's caption (not a name the toolkit would put in its place) and the window's icon names."""
+    box's caption (not a name Qt would put in its place) and the window's icon names."""
     hidden = os.path.join(session.workdir, ".hidden")
     shutil.copy2(session.program_path, hidden)
     session.program_path = hidden
@@ -525,7 +525,7 @@ def steady_picture(session, window):
 def command_line(session):
     reference = steady_picture(session, start(session))
     session.stop_program()
-    # The program reads no command line: the toolkit's own options change nothing either.
+    # The program reads no command line: Qt's own options change nothing either.
     window = start(session, arguments=["-qwindowtitle", "Foo", "-qwindowgeometry", "600x400+100+100", "-reverse",
                                        "-style", "windows"])
     check(session.window_titled("Foo") is None, "a window titled Foo")
@@ -562,7 +562,7 @@ ForegroundNormal=200,255,200
 
 
 def environment(session):
-    """What the desktop and the user's environment ask of the toolkit changes neither the window's look nor
+    """What the desktop and the user's environment ask of Qt changes neither the window's look nor
     its behaviour: each setting below, started with alone, gives the window of a plain start pixel for pixel,
     its window class unchanged, and the program running. The user's regional settings still count."""
     reference = steady_picture(session, start(session))
@@ -599,7 +599,7 @@ def environment(session):
 
 
 def scaled_environment(session):
-    # Scale factors set for the toolkit: the window keeps its 96-dpi size and the panels their rasters
+    # Scale factors set for Qt: the window keeps its 96-dpi size and the panels their rasters
     # one to one (start() compares both panels pixel for pixel at their 96-dpi places).
     window = start(session, environment=SCALING_ENVIRONMENT)
     check((window.x, window.y, window.width, window.height) == CLIENT,
@@ -644,7 +644,7 @@ def high_dpi_screen(session, probe):
 
 
 def field_menu(session, probe):
-    """The size field's menu, opened by a right click into its text: the toolkit's own entries in Japanese,
+    """The size field's menu, opened by a right click into its text: Qt's own entries in Japanese,
     the same pixels as the probe's menu; closed, it leaves the caret where a left click put it."""
     start(session)
     left, top, width, height = SIZE_FIELD

@@ -1,11 +1,10 @@
 // Prints the window font's text height at the pixel size given, measured as
 // the program measures it at start-up, on the display it runs on.
-#include <QApplication>
 #include <QFontMetrics>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/qt/unscaled_pixels.h"
+#include "app/program/startup.h"
 #include "app/qt/window_font.h"
 
 int main(int argc, char** argv)
@@ -14,9 +13,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s PIXELS\n", argv[0]);
         return 2;
     }
-    keepPixelsUnscaled();
-    QApplication application(argc, argv);
-    installWindowFontSubstitute();
+    const ProgramStartup startup(argc, argv);
     std::printf("%d\n", QFontMetrics(windowFont(std::atoi(argv[1]))).height());
     return 0;
 }

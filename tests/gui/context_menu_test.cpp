@@ -1,5 +1,5 @@
 // The menu of a text field and of the size field, opened by a right click:
-// the toolkit's own texts, in Japanese. (That the menu leaves the caret and
+// Qt's own texts, in Japanese. (That the menu leaves the caret and
 // the selection as they were is checked on a real X server, in the end-to-end
 // scenario field_menu: there a menu takes the focus from the field and gives
 // it back as on the user's desktop.)

@@ -134,9 +134,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form.SpinEdit1);
     }
 
-    // Memory that a handler cannot have is shown as the toolkit's
-    // out-of-resources error, not as the library's own words, and the
-    // program goes on.
+    // Memory that a handler cannot have is shown as the out-of-resources
+    // error, not in the library's own words, and the program goes on.
     void memoryThatCannotBeHadShowsTheOutOfResourcesError()
     {
         TForm1 form;

@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(field->text(), pasted[2]);
     }
 
-    // What a hand types stays in the toolkit's own history: typing after a
+    // What a hand types stays in Qt's own history: typing after a
     // selected text is taken back as one step, the selection's text returns.
     void typingIsUndoneAsBefore()
     {

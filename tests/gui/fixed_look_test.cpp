@@ -1,9 +1,9 @@
-// The toolkit variables that the fixed look keeps from the environment, by
+// The Qt variables that the start-up keeps from the environment, by
 // their whole names: a variable whose name only begins like a kept one, or
-// is only the beginning of one, goes with every other toolkit variable.
+// is only the beginning of one, goes with every other Qt variable.
 #include <QtTest>
 
-#include "app/qt/fixed_look.h"
+#include "app/qt/qt_environment.h"
 #include "gui_test_main.h"
 
 class FixedLookTest : public QObject {
@@ -23,7 +23,7 @@ private slots:
         // Others that would change the look, and the resource name.
         for (const char* name : {"QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_FATAL_WARNINGS", "RESOURCE_NAME"})
             QTest::newRow(name) << QByteArray(name) << false;
-        // Not the toolkit's.
+        // Not Qt's.
         for (const char* name : {"XQT_STYLE_OVERRIDE", "QTDIR"})
             QTest::newRow(name) << QByteArray(name) << true;
     }
@@ -36,7 +36,7 @@ private slots:
         const QByteArray value = qEnvironmentVariableIsSet(name.constData()) ? qgetenv(name.constData()) : "1";
         QVERIFY(qputenv(name.constData(), value));
 
-        keepLookFromEnvironment();
+        takeNoLookFromEnvironment();
 
         QCOMPARE(qEnvironmentVariableIsSet(name.constData()), kept);
         if (kept) {

@@ -213,8 +213,7 @@ private slots:
         window.setAutoFillBackground(true);
         auto* panel = new ImagePanel(&window);
         panel->setGeometry(10, 10, 40, 40);
-        panel->image().Width = 40;
-        panel->image().Height = 40;
+        panel->fitImageToWidget();
         BackgroundLog background(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

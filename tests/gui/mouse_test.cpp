@@ -1,8 +1,8 @@
 // The window's mouse: only the left button works a push button or a series
 // item and gives it the focus, a series item answers a click anywhere on its
 // row, and a text field's text takes the left and the right button only.
-// Clicks go to the window as the window system delivers them, so that the
-// toolkit's own focus handling, double clicks and menu requests take part.
+// Clicks go to the window as the window system delivers them, so that
+// Qt's own focus handling, double clicks and menu requests take part.
 #include <QSignalSpy>
 #include <QtTest>
 #include <initializer_list>

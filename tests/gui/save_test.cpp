@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_form->Button3);
     }
 
-    // Under a tight descriptor limit, the toolkit's pooled threads may have
+    // Under a tight descriptor limit, Qt's pooled threads may have
     // taken every descriptor but the save's own: the save still has the one
     // the plain overwrite needs. Here every descriptor left is taken.
     void aSaveHasADescriptorWhenAllOthersAreTaken()

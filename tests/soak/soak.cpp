@@ -24,9 +24,8 @@
 #include <random>
 #include <string>
 
+#include "app/program/startup.h"
 #include "app/qt/form1.h"
-#include "app/qt/unscaled_pixels.h"
-#include "app/qt/window_font.h"
 #include "shared/core/errors.h"
 #include "stimulus/core/rounding.h"
 
@@ -253,10 +252,7 @@ int main(int argc, char** argv)
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
 
-    keepPixelsUnscaled();
-    QApplication application(argc, argv);
-    application.setQuitOnLastWindowClosed(false);
-    installWindowFontSubstitute();
+    const ProgramStartup startup(argc, argv);
     int failures = 0;
     {
         TForm1 form;

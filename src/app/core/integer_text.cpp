@@ -70,7 +70,7 @@ std::optional<std::int32_t> parseInteger(std::string_view text)
     return parseDecimal(text);
 }
 
-std::int32_t ReadIntegerText(std::string_view text)
+std::int32_t readIntegerText(std::string_view text)
 {
     if (const auto value = parseInteger(text))
         return *value;

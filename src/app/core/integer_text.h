@@ -13,4 +13,4 @@
 std::optional<std::int32_t> parseInteger(std::string_view text);
 
 // parseInteger, or EConvertError "'%s' は整数ではありません" with the text as typed.
-std::int32_t ReadIntegerText(std::string_view text);
+std::int32_t readIntegerText(std::string_view text);

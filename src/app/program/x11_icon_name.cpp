@@ -38,6 +38,11 @@ bool LegacyIconName::eventFilter(QObject* watched, QEvent* event)
 
 void LegacyIconName::writeIconName()
 {
+    // Only the X11 platform's windows are X windows: Qt's offscreen platform
+    // offers the X11 interface too, without a connection, and gives its
+    // windows ids of its own.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     const auto window = static_cast<xcb_window_t>(m_window.internalWinId());
     if (!x11 || window == XCB_WINDOW_NONE)

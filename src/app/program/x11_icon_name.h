@@ -3,12 +3,12 @@
 #include <QWidget>
 
 // Under X11 a window's icon name, the name a window list shows for it, is two
-// properties: _NET_WM_ICON_NAME, which the toolkit sets from the window's
+// properties: _NET_WM_ICON_NAME, which Qt sets from the window's
 // icon text, and the older WM_ICON_NAME, which older window lists and pagers
-// read and the toolkit leaves unset. While this lives, the window's
+// read and Qt leaves unset. While this lives, the window's
 // WM_ICON_NAME holds its icon text as well, set again whenever the text
 // changes or the window gets a new X window. Elsewhere (Wayland, which has no
-// icon name) it does nothing.
+// icon name, and Qt's offscreen platform) it does nothing.
 class LegacyIconName : public QObject {
 public:
     explicit LegacyIconName(QWidget& window);

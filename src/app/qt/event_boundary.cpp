@@ -29,7 +29,7 @@ void ShowErrorBox(const std::string& message)
 {
     releaseMouseCapture();
     const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(errorBoxText(message)),
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), QString::fromStdString(errorBoxText(message)),
                     QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);  // the message exactly, character for character, whatever it looks like
     box.setWindowModality(Qt::ApplicationModal);
@@ -57,10 +57,10 @@ void showCaughtError() noexcept
     try {
         throw;
     } catch (const Exception& error) {
-        showErrorOrEnd(error.Message());
+        showErrorOrEnd(error.message());
     } catch (const std::bad_alloc&) {
-        // As the toolkit reports memory it cannot have: its out-of-resources error.
-        showErrorOrEnd(EOutOfResources(std::string(messages::kOutOfResources)).Message());
+        // Memory that cannot be had is the out-of-resources error, as for a raster.
+        showErrorOrEnd(EOutOfResources(std::string(messages::kOutOfResources)).message());
     } catch (const std::exception& error) {
         showErrorOrEnd(error.what());
     }

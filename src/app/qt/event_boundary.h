@@ -1,5 +1,5 @@
 #pragma once
-// The one place where the program's errors end: every event the toolkit
+// The one place where the program's errors end: every event Qt
 // delivers to a handler goes through deliverEvent, which shows an error in
 // the error box and lets the event loop go on. Nothing is rolled back.
 #include <functional>

@@ -7,10 +7,9 @@
 #include <QScreen>
 
 #include "app/core/layout_scaling.h"
+#include "app/qt/application_title.h"
 #include "app/qt/event_boundary.h"
 #include "app/qt/glyphs.h"
-#include "app/qt/read_integer_field.h"
-#include "app/qt/taskbar_entry.h"
 #include "app/qt/window_font.h"
 #include "stimulus/core/color.h"
 
@@ -33,17 +32,17 @@ QFont controlFont(const QWidget* control, int fontPixels)
     return qobject_cast<const QLineEdit*>(control) ? font : captionFont(font);
 }
 
-// A text field lays out its empty text once in the toolkit's default font
+// A text field lays out its empty text once in Qt's default font
 // before it takes the window's, which would load a face that the window never
 // shows. Made while the default is the window's font, it lays it out in the
 // face the window has loaded already. Only the default font of new fonts
 // changes meanwhile: no widget is told, none changes.
 template <typename Field> Field* newTextField(QWidget* window)
 {
-    const QFont toolkitDefault = QGuiApplication::font();
+    const QFont qtDefault = QGuiApplication::font();
     QGuiApplication::setFont(window->font());
     auto* field = new Field(window);
-    QGuiApplication::setFont(toolkitDefault);
+    QGuiApplication::setFont(qtDefault);
     return field;
 }
 
@@ -208,10 +207,8 @@ void TForm1::scaleToScreen()
         placement.control->setGeometry(geometry);
     }
     RadioGroup1->layoutItems(h);
-    for (ImagePanel* panel : {Image1, Image2}) {
-        panel->image().Width = panel->width();
-        panel->image().Height = panel->height();
-    }
+    for (ImagePanel* panel : {Image1, Image2})
+        panel->fitImageToWidget();
     resize(scaleLength(kClientWidth, h), scaleLength(kClientHeight, h));
 }
 

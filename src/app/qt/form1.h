@@ -1,8 +1,8 @@
 #pragma once
 // The experiment window. It holds every control as a member and every
 // handler as a method, named after the control and the event. Handlers read
-// each field at the step that needs it and call one another directly; the
-// toolkit's events reach them through deliverEvent (event_boundary.h).
+// each field at the step that needs it and call one another directly; Qt's
+// events reach them through deliverEvent (event_boundary.h).
 //
 // The handlers are defined beside the rules they carry out:
 //   trial/qt/trial_handlers.cpp   FormCreate, Button1Click, RadioGroup1Click,

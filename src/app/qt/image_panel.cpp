@@ -15,6 +15,11 @@ ImagePanel::ImagePanel(QWidget* parent) : QWidget(parent)
     });
 }
 
+void ImagePanel::fitImageToWidget()
+{
+    m_image.setSize(width(), height());
+}
+
 QImage ImagePanel::shownImage() const
 {
     const Raster* raster = m_image.raster();

@@ -16,6 +16,10 @@ public:
     TImage& image() { return m_image; }
     const TImage& image() const { return m_image; }
 
+    // The image takes the widget's present size: the window calls it once it
+    // has laid itself out, before the first drawing.
+    void fitImageToWidget();
+
     // The raster as the screen shows it (a null image before the first drawing).
     QImage shownImage() const;
 
@@ -23,5 +27,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TImage m_image;
+    // The panel whose size this widget sets.
+    class ShownImage : public TImage {
+    public:
+        using TImage::setSize;
+    };
+
+    ShownImage m_image;
 };

@@ -8,7 +8,7 @@ TButton::TButton(const QString& caption, QWidget* parent) : QPushButton(caption,
 {
     setFocusPolicy(Qt::TabFocus);
     setAutoDefault(true);  // Enter presses the focused button, and only that one
-    // An access key ignores case: the toolkit's Alt+letter takes Caps Lock
+    // An access key ignores case: Qt's Alt+letter takes Caps Lock
     // already, and Shift with it presses the button as well.
     if (const QKeySequence accessKey = QKeySequence::mnemonic(caption); !accessKey.isEmpty()) {
         const QKeyCombination key = accessKey[0];

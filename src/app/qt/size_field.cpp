@@ -16,7 +16,7 @@ SpinArrowButton::SpinArrowButton(Direction direction, QWidget* parent) : QAbstra
     setFocusPolicy(Qt::NoFocus);
     // A right click is no request for the field's menu.
     setContextMenuPolicy(Qt::PreventContextMenu);
-    // The repetition runs on our own timer: the toolkit's would wait its full
+    // The repetition runs on our own timer: Qt's would wait its full
     // delay again each time the pointer comes back over the held button.
     m_repeat.setTimerType(Qt::PreciseTimer);
     connect(&m_repeat, &QTimer::timeout, this, &SpinArrowButton::repeatStep);
@@ -126,7 +126,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
         button->setCursor(Qt::ArrowCursor);
         // A press of the left button enters the field, selecting its text, as any entry but a click into
         // the text does, when the focus is elsewhere in the window. No other button gives the field the
-        // focus: the toolkit hands it none as the focusable widget under an arrow button (text_field.h).
+        // focus: Qt hands it none as the focusable widget under an arrow button (text_field.h).
         connect(button, &QAbstractButton::pressed, this, [this] {
             if (window()->focusWidget() != this)
                 enter();

@@ -4,9 +4,11 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "app/core/integer_text.h"
+
 namespace {
 
-// Edits of fewer characters, as a hand types them, stay in the toolkit's own
+// Edits of fewer characters, as a hand types them, stay in Qt's own
 // history, which groups consecutive typing into one step.
 constexpr qsizetype kLargeEdit = 64;
 
@@ -19,10 +21,10 @@ bool worksTheField(Qt::MouseButton button)
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
-    // The toolkit reports an edit (textEdited) before the change of text.
+    // Qt reports an edit (textEdited) before the change of text.
     connect(this, &QLineEdit::textEdited, this, &TEdit::keepOneLargeStep);
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_lastText = text; });
-    // The toolkit would give the focus to the field on a press of any mouse
+    // Qt would give the focus to the field on a press of any mouse
     // button, before the field sees it. The field takes it from Tab, and from
     // the buttons that work it in its own press handler.
     setFocusPolicy(Qt::TabFocus);
@@ -62,7 +64,7 @@ void TEdit::mousePressEvent(QMouseEvent* event)
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event)
 {
-    // The middle button's release is where the toolkit pastes the X selection.
+    // The middle button's release is where Qt pastes the X selection.
     if (!worksTheField(event->button())) {
         event->accept();
         return;
@@ -105,4 +107,9 @@ void TEdit::keepOneLargeStep(const QString& edited)
     insert(inserted);
     setCursorPosition(cursor);
     m_replaying = false;
+}
+
+std::int32_t ReadIntegerField(const QLineEdit* field)
+{
+    return readIntegerText(field->text().toStdString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QLineEdit>
 #include <QString>
+#include <cstdint>
 
 // A one-line text field. Entering it in any way but a mouse click (Tab, an
 // arrow key on a button, the program naming it the active control, start-up)
@@ -15,7 +16,7 @@
 // other button do nothing at all. Cut and paste by the keyboard and the menu
 // stay.
 //
-// Its undo history keeps one large edit, not every one: the toolkit keeps a
+// Its undo history keeps one large edit, not every one: Qt keeps a
 // record per character, about 1 MB for a paste of the longest text a field
 // takes, and would keep each for good. A paste, a cut or any other edit of
 // many characters becomes the field's one undo step, as in the edit control
@@ -43,3 +44,7 @@ private:
     QString m_lastText;  // the text before the change that is being reported
     bool m_replaying = false;
 };
+
+// The field's whole text as a 32-bit integer, or EConvertError
+// "'%s' は整数ではありません" with the text as typed. The field is unchanged.
+std::int32_t ReadIntegerField(const QLineEdit* field);

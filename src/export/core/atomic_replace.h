@@ -6,10 +6,21 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
-#include "export/core/file_writer.h"
+// Points in an atomic replacement, for tests that stop a save there.
+enum class WriteStage {
+    TemporaryCreated,   // the temporary file exists, still empty
+    TemporaryComplete,  // it holds the bytes and its attributes, flushed, not yet named
+    TemporaryNamed,     // an unnamed one has just been named, not yet renamed over the file
+};
+
+struct FileWriterOptions {
+    // A test seam; the program leaves it empty.
+    std::function<void(WriteStage)> atStage;
+};
 
 enum class AtomicResult {
     Done,

@@ -1,6 +1,6 @@
 #pragma once
-// One file descriptor held for saving from the program's start: the
-// toolkit's pooled threads take descriptors of their own as they come and
+// One file descriptor held for saving from the program's start: Qt's
+// pooled threads take descriptors of their own as they come and
 // go, and under a tight limit (ulimit -n) they could take the last one just
 // when a save needs it. The save lets the reserved one go right before it
 // opens anything and takes it back afterwards, so it always has the one

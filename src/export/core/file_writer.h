@@ -17,28 +17,16 @@
 // kStallLimit fails instead of blocking. Nothing else runs meanwhile: the
 // caller waits, as it would for the plain overwrite.
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 
+#include "export/core/atomic_replace.h"
 #include "export/core/open_for_writing.h"
 
 enum class WriteOutcome {
     Written,
     CannotOpen,   // the plain overwrite's open would fail
     CannotWrite,  // the bytes were refused or could not be flushed
-};
-
-// Points in an atomic replacement, for tests that stop a save there.
-enum class WriteStage {
-    TemporaryCreated,   // the temporary file exists, still empty
-    TemporaryComplete,  // it holds the bytes and its attributes, flushed, not yet named
-    TemporaryNamed,     // an unnamed one has just been named, not yet renamed over the file
-};
-
-struct FileWriterOptions {
-    // A test seam; the program leaves it empty.
-    std::function<void(WriteStage)> atStage;
 };
 
 WriteOutcome writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes,

@@ -5,7 +5,7 @@
 
 namespace {
 
-// Taken as the program starts, before the toolkit takes any.
+// Taken as the program starts, before Qt takes any.
 const bool kReserveTaken = (DescriptorReserve::takeAtStart(), true);
 
 }  // namespace

@@ -89,7 +89,7 @@ char32_t lowerCase(char32_t c)
 
 }  // namespace
 
-std::string applicationTitle(std::string_view executablePath)
+std::string applicationTitleOf(std::string_view executablePath)
 {
     std::string_view name = executablePath;
     if (const auto slash = name.rfind('/'); slash != std::string_view::npos)

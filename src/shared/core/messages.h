@@ -22,4 +22,4 @@ std::string errorBoxText(std::string_view message);
 
 // The application title from the executable's path: the part after the last
 // "/", cut before its first ".", every character after the first lower-cased.
-std::string applicationTitle(std::string_view executablePath);
+std::string applicationTitleOf(std::string_view executablePath);

@@ -25,13 +25,13 @@ std::int32_t squareEnd(std::int32_t offset, std::int32_t side)
 
 void DrawTestStimulus(TImage& panel, StimulusFields& fields)
 {
-    TCanvas& canvas = panel.Canvas();
+    PanelCanvas& canvas = panel.Canvas();
     canvas.Pen.Color = clBlack;
     canvas.Brush.Color = colourOfFields(fields, NumericField::Edit2, NumericField::Edit7, NumericField::Edit9);
     // The background always gets the solid black frame, so the picture never
     // depends on earlier trials.
     canvas.Pen.Style = psSolid;
-    canvas.Rectangle(0, 0, panel.Width, panel.Height);
+    canvas.Rectangle(0, 0, panel.Width(), panel.Height());
 
     const std::int32_t side = fields.integerIn(NumericField::Edit1);
     const std::int32_t offset = centredSquareOffset(side);
@@ -40,15 +40,15 @@ void DrawTestStimulus(TImage& panel, StimulusFields& fields)
     const std::int32_t end = squareEnd(offset, side);
     canvas.Rectangle(offset, offset, end, end);
 
-    panel.ConvertTo24Bits();
+    panel.convertTo24Bits();
 }
 
-void DrawComparisonStimulus(TImage& panel, StimulusFields& fields)
+void drawComparisonStimulus(TImage& panel, StimulusFields& fields)
 {
     const std::int32_t grey = fields.integerIn(NumericField::Edit6);
-    TCanvas& canvas = panel.Canvas();
+    PanelCanvas& canvas = panel.Canvas();
     canvas.Brush.Color = RgbToColor(grey, grey, grey);
-    canvas.Rectangle(0, 0, panel.Width, panel.Height);
+    canvas.Rectangle(0, 0, panel.Width(), panel.Height());
 
     const std::int32_t side = fields.sizeValue();
     const std::int32_t offset = centredSquareOffset(side);

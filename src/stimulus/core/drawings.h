@@ -24,4 +24,4 @@ void DrawTestStimulus(TImage& panel, StimulusFields& fields);
 // The comparison stimulus: a white square with a black outline, side from
 // the size field, centred on (200, 200), on a grey surround of level Edit6
 // framed in black.
-void DrawComparisonStimulus(TImage& panel, StimulusFields& fields);
+void drawComparisonStimulus(TImage& panel, StimulusFields& fields);

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-TCanvas& TImage::Canvas()
+PanelCanvas& TImage::Canvas()
 {
     if (!m_raster) {
-        m_raster = std::make_unique<Raster>(Width, Height);
-        m_canvas.reset(new TCanvas(*this));
+        m_raster = std::make_unique<Raster>(m_width, m_height);
+        m_canvas.reset(new PanelCanvas(*this));
     }
     return *m_canvas;
 }
 
-void TImage::ConvertTo24Bits()
+void TImage::convertTo24Bits()
 {
     Canvas();
     if (m_raster->convertTo24Bits())
@@ -24,7 +24,7 @@ void TImage::markForRepaint()
         m_repaintRequest();
 }
 
-void TCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
+void PanelCanvas::Rectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
 {
     // 64-bit bounds: R - 1 and L + 1 must not overflow at the 32-bit limits.
     const std::int64_t left = std::min(x1, x2);

@@ -12,22 +12,22 @@
 enum TPenStyle { psSolid, psClear };
 
 // One pixel wide, drawn pixels replacing the old ones.
-struct TPen {
+struct PanelPen {
     TColor Color = clBlack;
     TPenStyle Style = psSolid;
 };
 
 // A solid fill.
-struct TBrush {
+struct PanelBrush {
     TColor Color = clWhite;
 };
 
 class TImage;
 
-class TCanvas {
+class PanelCanvas {
 public:
-    TPen Pen;
-    TBrush Brush;
+    PanelPen Pen;
+    PanelBrush Brush;
 
     // Paints the figure with corners (x1, y1) and (x2, y2) in either order.
     // Solid pen: columns L … R-1 and rows T … B-1, the outermost ring in the
@@ -38,27 +38,26 @@ public:
 
 private:
     friend class TImage;
-    explicit TCanvas(TImage& image) : m_image(image) {}
+    explicit PanelCanvas(TImage& image) : m_image(image) {}
     TImage& m_image;
 };
 
 class TImage {
 public:
-    explicit TImage(std::int32_t width = 400, std::int32_t height = 400) : Width(width), Height(height) {}
+    explicit TImage(std::int32_t width = 400, std::int32_t height = 400) : m_width(width), m_height(height) {}
     TImage(const TImage&) = delete;
     TImage& operator=(const TImage&) = delete;
 
-    // The panel's size. The window may change it while it lays itself out,
-    // before the first drawing; the raster takes the size it finds then.
-    std::int32_t Width;
-    std::int32_t Height;
+    // The panel's size; the raster takes the size it finds at the first drawing.
+    std::int32_t Width() const { return m_width; }
+    std::int32_t Height() const { return m_height; }
 
     // The drawing access: creates the white raster, pen and brush on first use.
-    TCanvas& Canvas();
+    PanelCanvas& Canvas();
 
     // Converts the raster to 24 bits per pixel; nothing at all when it
     // already is. Pen and brush keep their settings.
-    void ConvertTo24Bits();
+    void convertTo24Bits();
 
     // Null until the first Canvas access.
     const Raster* raster() const { return m_raster.get(); }
@@ -71,11 +70,22 @@ public:
     // never asks for it.
     const std::function<void()>& repaintRequest() const { return m_repaintRequest; }
 
+protected:
+    // For what shows the panel, which sets its size while it lays itself out,
+    // before the first drawing. A raster made already keeps its size.
+    void setSize(std::int32_t width, std::int32_t height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+
 private:
-    friend class TCanvas;
+    friend class PanelCanvas;
     void markForRepaint();
 
+    std::int32_t m_width;
+    std::int32_t m_height;
     std::unique_ptr<Raster> m_raster;
-    std::unique_ptr<TCanvas> m_canvas;
+    std::unique_ptr<PanelCanvas> m_canvas;
     std::function<void()> m_repaintRequest;
 };

@@ -1,7 +1,7 @@
 // The trial sequence and the size adjustment: how a trial starts, how the
 // size field keeps its value within 0-255, and the comparison redraw.
 #include "app/qt/form1.h"
-#include "app/qt/read_integer_field.h"
+#include "app/qt/text_field.h"
 
 namespace {
 
@@ -53,6 +53,6 @@ void TForm1::SpinEdit1Change(QObject* Sender)
 
 void TForm1::Button2Click(QObject*)
 {
-    DrawComparisonStimulus(Image2->image(), *this);
+    drawComparisonStimulus(Image2->image(), *this);
     setActiveControl(SpinEdit1);
 }

@@ -1,20 +1,23 @@
-#include "app/qt/fixed_look.h"
+#include "app/qt/qt_environment.h"
 
-#include <QApplication>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QGuiApplication>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr std::string_view kToolkitPrefix = "QT_";
+constexpr std::string_view kQtPrefix = "QT_";
 
-// The toolkit variables that stay: what the platform needs to reach the
-// screen and the input method, the desktop's text size, and where the
-// toolkit's diagnostic messages go.
-bool keepsToolkitVariable(std::string_view name)
+// The Qt variables that stay: what the platform needs to reach the screen
+// and the input method, the desktop's text size, and where Qt's diagnostic
+// messages go.
+bool keepsQtVariable(std::string_view name)
 {
     static constexpr std::string_view kept[] = {
         // Reaching the screen: the platform, where its plugins are, how Wayland and X connect.
@@ -50,27 +53,61 @@ bool keepsToolkitVariable(std::string_view name)
     return false;
 }
 
+// Each setting alone is not enough.
+void keepPixelsUnscaled()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// The user's bus of a systemd session, where the D-Bus library looks when no
+// address is named: a socket of the user's own.
+bool userBusListens()
+{
+    if (!isSet("XDG_RUNTIME_DIR"))
+        return false;
+    const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/bus";
+    struct stat status = {};
+    return ::stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_uid == ::getuid();
+}
+
+void startNoSessionBus()
+{
+    if (isSet("DBUS_SESSION_BUS_ADDRESS") || userBusListens())
+        return;
+    // An address that names no bus: the library neither connects nor starts one.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 }  // namespace
 
-void keepLookFromEnvironment()
+void prepareQtEnvironment()
 {
-    // No desktop theme: the toolkit's generic one, the same on every desktop.
+    takeNoLookFromEnvironment();
+    keepPixelsUnscaled();
+    startNoSessionBus();
+}
+
+void takeNoLookFromEnvironment()
+{
+    // No desktop theme: Qt's generic one, the same on every desktop.
     QGuiApplication::setDesktopSettingsAware(false);
 
     std::vector<std::string> removed;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view variable(*entry);
         const std::string name(variable.substr(0, variable.find('=')));
-        if (name.starts_with(kToolkitPrefix) && !keepsToolkitVariable(name))
+        if (name.starts_with(kQtPrefix) && !keepsQtVariable(name))
             removed.push_back(name);
     }
     removed.emplace_back("RESOURCE_NAME");
     for (const std::string& name : removed)
         unsetenv(name.c_str());
-}
-
-void fixLook()
-{
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }

@@ -1,8 +1,0 @@
-#include "app/qt/read_integer_field.h"
-
-#include "app/core/integer_text.h"
-
-std::int32_t ReadIntegerField(const QLineEdit* field)
-{
-    return ReadIntegerText(field->text().toStdString());
-}

@@ -190,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         MarksCase{"a move serves the look after it only: later, on its way to another output, waited on",
                   {{true, 1, 1, true, A::Cancel}, {false, 2, 1, true, A::Wait}, {true, 2, 2, true, A::Cancel}}},
         MarksCase{"a dialog, moved and still at the old scale, is never shown again",
-                  {{true, 2, 1, false, A::Wait}, {false, 1, 1, false, A::Cancel}}}));
+                  {{true, 2, 1, false, A::Wait}, {false, 1, 1, false, A::Cancel}}},
+        MarksCase{"moved to an output at a fractional scale the compositor gives: cancelled, not shown again",
+                  {{true, 1.25, 2, true, A::Cancel}, {true, 1.5, 1, true, A::Cancel}}}));
 
 }  // namespace

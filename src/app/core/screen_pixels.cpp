@@ -38,6 +38,14 @@ double compositorScale(const WaylandOutput& output)
     return sizesOf(output, sizes) ? sizes.modeWidth / sizes.logicalWidth : 0;
 }
 
+double settingsScale(const WaylandOutput& output)
+{
+    const double known = compositorScale(output);
+    if (known > 0)
+        return known;
+    return output.scale > 0 ? output.scale : 1;
+}
+
 double fractionalScale(const WaylandOutput& output)
 {
     return std::round(compositorScale(output) * 120) / 120;
@@ -91,8 +99,7 @@ std::string mixedScalesNotice(const std::vector<WaylandOutput>& outputs)
     bool differ = false;
     std::string first;
     for (const WaylandOutput& output : outputs) {
-        const double known = compositorScale(output);
-        const std::string shown = percent(known > 0 ? known : (output.scale > 0 ? output.scale : 1));
+        const std::string shown = percent(settingsScale(output));
         if (first.empty())
             first = shown;
         differ = differ || shown != first;

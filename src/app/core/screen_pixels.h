@@ -11,6 +11,10 @@
 // in the compositor's units; 0 where the compositor gave either not.
 double compositorScale(const WaylandOutput& output);
 
+// The output's scale as a user's display settings give it: compositorScale,
+// or the whole scale where that is unknown (1 where none was given).
+double settingsScale(const WaylandOutput& output);
+
 // The scale the compositor asks of a window on the output through the
 // fractional-scale protocol, whose steps are 1/120; 0 where unknown.
 double fractionalScale(const WaylandOutput& output);

@@ -66,8 +66,7 @@ void noticeUnevenPixels(QWindow* window)
     output.logicalWidth = units.width();
     output.logicalHeight = units.height();
     const double drawScale = window->handle()->devicePixelRatio();
-    const double known = compositorScale(output);
-    const double outputScale = known > 0 ? known : output.scale;
+    const double outputScale = settingsScale(output);
     // Drawn at a whole scale other than its screen's: the compositor shows it on another output.
     if (drawScale == std::floor(drawScale) && drawScale != output.scale && output.drawScale != drawScale)
         say(unfollowedMoveNotice(output.name, outputScale, drawScale));

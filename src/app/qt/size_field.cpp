@@ -118,6 +118,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     : TEdit(parent), m_up(new SpinArrowButton(SpinArrowButton::Direction::Up, this)),
       m_down(new SpinArrowButton(SpinArrowButton::Direction::Down, this))
 {
+    keepQtUndoHistory();
     setTextMargins(0, 0, kButtonWidth, 0);
     setText(QStringLiteral("0"));
     // Dropped text is neither typed nor pasted: the field takes no drops.

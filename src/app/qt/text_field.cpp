@@ -85,8 +85,7 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
 // (which empties the history), the changed part selected and replaced.
 void TEdit::keepOneLargeStep(const QString& edited)
 {
-    // The size field reports each change of its own; it is not replayed.
-    if (m_replaying || metaObject() != &TEdit::staticMetaObject)
+    if (m_replaying || !m_oneLargeStep)
         return;
     const QString before = m_lastText;
     const qsizetype shorter = std::min(before.size(), edited.size());

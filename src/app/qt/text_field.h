@@ -33,6 +33,10 @@ public:
     void enter();
 
 protected:
+    // For a field that reports each change of its own (the size field): its
+    // edits stay in Qt's own history, none replayed as one step.
+    void keepQtUndoHistory() { m_oneLargeStep = false; }
+
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -43,6 +47,7 @@ private:
 
     QString m_lastText;  // the text before the change that is being reported
     bool m_replaying = false;
+    bool m_oneLargeStep = true;
 };
 
 // The field's whole text as a 32-bit integer, or EConvertError
